@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <cstring>
+
+#include "tools/pack_commands.h"
+
+namespace qv::pack {
+
+const std::vector<TCommand>& Commands() {
+  static const std::vector<TCommand> kCommands = {
+      // Entries are added here as each subcommand lands.
+  };
+  return kCommands;
+}
+
+namespace {
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: quorvex-pack COMMAND [ARGS...]\n\ncommands:\n");
+  for (const auto& c : Commands()) std::fprintf(out, "  %s\n", c.Usage);
+}
+}  // namespace
+
+int PackMain(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : Commands()) {
+    if (std::strcmp(argv[1], c.Name) == 0) return c.Run(TArgs(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "quorvex-pack: unknown command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return 2;
+}
+
+}  // namespace qv::pack
