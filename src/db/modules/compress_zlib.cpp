@@ -100,7 +100,7 @@ void TCompAlgo_Zlib::DecodeStream(const TBytes& src, TBytes& dst) {
   }
   if (int64_t(n) > MaxInflatedSize(s - 4)) throw EDatabaseError(msg::kStreamReadError);
 
-  TBytes out(size_t(n));
+  TBytes out(static_cast<size_t>(n));
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw ECompressionError("error");
   zs.next_out = out.data();

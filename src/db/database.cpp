@@ -1,0 +1,434 @@
+#include "db/database.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "db/db_error.h"
+#include "db/table.h"
+#include "db/text_codec.h"
+
+namespace qv {
+
+namespace msg2 {
+constexpr const char* kMissingDatabaseName = "缺少数据库名称";
+constexpr const char* kDuplicateDatabaseName = "重复数据库名称 '%s'";
+constexpr const char* kMissingSessionName = "缺少对话名称";
+constexpr const char* kInvalidSessionName = "无效的会话名称 %s";
+constexpr const char* kDuplicateSessionName = "重复会话名称 '%s'";
+constexpr const char* kSessionActive = "不能执行该操作在一个活动的会话上";
+constexpr const char* kAutoSessionName = "不能修改 SessionName，如果 AutoSessionName 已启用";
+}  // namespace msg2
+
+namespace {
+std::recursive_mutex gRegistryLock;
+TPasswordPrompt gPrompt;
+std::function<std::unique_ptr<TEngineTimer>()> gTimerFactory;
+bool gMakingDefault = false;
+}  // namespace
+
+void SetPasswordPrompt(TPasswordPrompt prompt) { gPrompt = std::move(prompt); }
+void SetEngineTimerFactory(std::function<std::unique_ptr<TEngineTimer>()> factory) {
+  gTimerFactory = std::move(factory);
+}
+
+// ---- session list -----------------------------------------------------------------------
+
+TTinySessionList& Sessions() {
+  static TTinySessionList* list = [] {
+    auto* l = new TTinySessionList;
+    return l;
+  }();
+  return *list;
+}
+
+TTinySession& TTinySessionList::DefaultSession() {
+  if (!FDefaultSession) {
+    gMakingDefault = true;
+    FDefaultSession = std::make_unique<TTinySession>();
+    gMakingDefault = false;
+  }
+  return *FDefaultSession;
+}
+
+TTinySession* TTinySessionList::FindSession(const std::string& name) const {
+  if (name.empty()) return &const_cast<TTinySessionList*>(this)->DefaultSession();
+  const_cast<TTinySessionList*>(this)->DefaultSession();
+  for (TTinySession* s : FSessions)
+    if (SameText(s->SessionName(), name)) return s;
+  return nullptr;
+}
+
+TTinySession& TTinySessionList::SessionByName(const std::string& name) const {
+  TTinySession* s = FindSession(name);
+  if (!s) throw EDatabaseError(FormatMsg(msg2::kInvalidSessionName, name));
+  return *s;
+}
+
+// ---- session ----------------------------------------------------------------------------
+
+TTinySession::TTinySession() {
+  auto& list = Sessions();
+  FDefault = gMakingDefault;
+  if (FDefault) FSessionName = "Default";
+  list.FSessions.push_back(this);
+}
+
+TTinySession::~TTinySession() {
+  try {
+    SetActive(false);
+  } catch (...) {
+  }
+  SetAutoSessionName(false);
+  // Explicit databases still pointing here fall back to no session.
+  for (TTinyDatabase* db : FDatabases)
+    if (db->FSession == this) db->FSession = nullptr;
+  auto& v = Sessions().FSessions;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void TTinySession::SetSessionName(const std::string& v) {
+  if (FAutoSessionName) throw EDatabaseError(msg2::kAutoSessionName);
+  if (FActive) throw EDatabaseError(msg2::kSessionActive);
+  for (TTinySession* s : Sessions().FSessions)
+    if (s != this && SameText(s->FSessionName, v))
+      throw EDatabaseError(FormatMsg(msg2::kDuplicateSessionName, v));
+  FSessionName = v;
+}
+
+void TTinySession::SetActive(bool v) {
+  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  if (v == FActive) return;
+  if (v) {
+    if (OnStartup) OnStartup(*this);
+    if (FSessionName.empty()) throw EDatabaseError(msg2::kMissingSessionName);
+    FActive = true;
+    if (!FDefault) Sessions().DefaultSession().SetActive(true);
+  } else {
+    // Reverse order of the database list: implicit ones are freed, explicit ones closed.
+    std::vector<TTinyDatabase*> dbs(FDatabases.rbegin(), FDatabases.rend());
+    for (TTinyDatabase* db : dbs) {
+      if (db->Implicit())
+        FreeImplicit(db);
+      else
+        db->SetConnected(false);
+    }
+    FActive = false;
+  }
+}
+
+void TTinySession::SetAutoSessionName(bool v) {
+  if (v == FAutoSessionName) return;
+  auto& used = Sessions().FNumbersInUse;
+  if (v) {
+    if (FActive) throw EDatabaseError(msg2::kSessionActive);
+    size_t n = 0;
+    while (n < used.size() && used[n]) ++n;
+    if (n == used.size()) used.push_back(false);
+    used[n] = true;
+    FAutoNumber = int(n);
+    FAutoSessionName = true;
+    FSessionName = FComponentName + "_" + std::to_string(n + 1);
+  } else {
+    if (FAutoNumber >= 0 && size_t(FAutoNumber) < used.size()) used[size_t(FAutoNumber)] = false;
+    FAutoNumber = -1;
+    FAutoSessionName = false;
+  }
+}
+
+void TTinySession::SetComponentName(const std::string& v) {
+  FComponentName = v;
+  if (FAutoSessionName) FSessionName = FComponentName + "_" + std::to_string(FAutoNumber + 1);
+}
+
+TTinyDatabase* TTinySession::FindDatabase(const std::string& name) const {
+  for (TTinyDatabase* db : FDatabases)
+    if (SameText(db->DatabaseName(), name)) return db;
+  return nullptr;
+}
+
+void TTinySession::AddDatabase(TTinyDatabase* db) {
+  if (std::find(FDatabases.begin(), FDatabases.end(), db) == FDatabases.end())
+    FDatabases.push_back(db);
+}
+
+void TTinySession::RemoveDatabase(TTinyDatabase* db) {
+  FDatabases.erase(std::remove(FDatabases.begin(), FDatabases.end(), db), FDatabases.end());
+}
+
+void TTinySession::FreeImplicit(TTinyDatabase* db) {
+  auto it = std::find_if(FImplicit.begin(), FImplicit.end(),
+                         [&](const auto& p) { return p.get() == db; });
+  if (it == FImplicit.end()) return;
+  std::unique_ptr<TTinyDatabase> owned = std::move(*it);
+  FImplicit.erase(it);
+  owned.reset();  // disconnects, removes itself from FDatabases
+}
+
+TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* cursor) {
+  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  if (!FActive) SetActive(true);
+  TTinyDatabase* db = FindDatabase(name);
+  if (!db && !FDefault) {
+    // A database of that name placed in the default session but naming this session.
+    TTinyDatabase* other = Sessions().DefaultSession().FindDatabase(name);
+    if (other && SameText(other->SessionName(), FSessionName)) {
+      Sessions().DefaultSession().RemoveDatabase(other);
+      other->FSession = this;
+      AddDatabase(other);
+      db = other;
+    }
+  }
+  bool created = false;
+  if (!db) {
+    auto fresh = std::make_unique<TTinyDatabase>();
+    fresh->FImplicit = true;
+    fresh->FSession->RemoveDatabase(fresh.get());
+    fresh->FSession = this;
+    fresh->FSessionName = FSessionName;
+    fresh->FMediumType = cursor ? cursor->MediumType() : mtDisk;
+    fresh->SetDatabaseName(name);
+    fresh->FReadOnly = cursor ? cursor->ReadOnly() : false;
+    if (cursor && cursor->KestrinStartOffSet() > 0) fresh->FStartOffset = cursor->KestrinStartOffSet();
+    fresh->FKeepConnection = FKeepConnections;
+    AddDatabase(fresh.get());
+    db = fresh.get();
+    FImplicit.push_back(std::move(fresh));
+    created = true;
+  }
+  try {
+    if (!db->Connected()) db->SetConnected(true);
+  } catch (...) {
+    if (created) FreeImplicit(db);
+    throw;
+  }
+  ++db->FOpenCount;
+  return db;
+}
+
+void TTinySession::CloseDatabase(TTinyDatabase* db) {
+  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  if (!db) return;
+  if (db->FOpenCount > 0) --db->FOpenCount;
+  if (db->FOpenCount == 0 && !db->KeepConnection()) {
+    if (db->Implicit()) {
+      if (!db->FDestroying) FreeImplicit(db);
+    } else {
+      db->SetConnected(false);
+    }
+  }
+}
+
+// ---- database ---------------------------------------------------------------------------
+
+TTinyDatabase::TTinyDatabase() {
+  FSession = &Sessions().DefaultSession();
+  FSessionName = FSession->SessionName();
+  FSession->AddDatabase(this);
+}
+
+TTinyDatabase::~TTinyDatabase() {
+  FDestroying = true;
+  try {
+    SetConnected(false);
+  } catch (...) {
+  }
+  // Cursors still attached lose their database.
+  for (TTinyTable* c : std::vector<TTinyTable*>(FCursors)) c->DatabaseGone(this);
+  if (FSession) FSession->RemoveDatabase(this);
+}
+
+void TTinyDatabase::RequireDisconnected() const {
+  if (Connected()) throw EDatabaseError(msg::kDatabaseOpen);
+}
+
+void TTinyDatabase::SetFileName(const std::string& v) {
+  RequireDisconnected();
+  FFileName = v;
+}
+
+void TTinyDatabase::SetDatabaseName(const std::string& v) {
+  RequireDisconnected();
+  if (FSession && !v.empty()) {
+    TTinyDatabase* other = FSession->FindDatabase(v);
+    if (other && other != this) {
+      if (!other->Implicit() || other->OpenCount() > 0)
+        throw EDatabaseError(FormatMsg(msg2::kDuplicateDatabaseName, v));
+      FSession->FreeImplicit(other);
+    }
+  }
+  FDatabaseName = v;
+}
+
+void TTinyDatabase::SetMediumType(TTinyDBMediumType v) {
+  RequireDisconnected();
+  FMediumType = v;
+  for (TTinyTable* c : FCursors) c->FMediumType = v;
+}
+
+void TTinyDatabase::SetExclusive(bool v) {
+  RequireDisconnected();
+  FExclusive = v;
+}
+
+void TTinyDatabase::SetReadOnly(bool v) {
+  RequireDisconnected();
+  FReadOnly = v;
+}
+
+void TTinyDatabase::SetKeepConnection(bool v) {
+  FKeepConnection = v;
+  if (!v && FOpenCount == 0 && Connected()) SetConnected(false);
+}
+
+void TTinyDatabase::SetSessionName(const std::string& v) {
+  RequireDisconnected();
+  FSessionName = v;
+}
+
+void TTinyDatabase::SetAutoFlush(bool v) {
+  FAutoFlush = v;
+  UpdateAutoFlushTimer();
+}
+
+void TTinyDatabase::SetAutoFlushInterval(int ms) {
+  FAutoFlushInterval = ms;
+  UpdateAutoFlushTimer();
+}
+
+void TTinyDatabase::UpdateAutoFlushTimer() {
+  if (!FAutoFlush) {
+    if (FTimer) FTimer->Stop();
+    return;
+  }
+  if (!FTimer && gTimerFactory) FTimer = gTimerFactory();
+  if (FTimer) FTimer->Start(FAutoFlushInterval, [this] { AutoFlushTick(); });
+}
+
+void TTinyDatabase::AutoFlushTick() {
+  if (FFileIO && FFileIO->IsOpen() && !FFileIO->IsFlushed()) FFileIO->Flush();
+}
+
+int TTinyDatabase::LockRetryCount() const { return FSession ? FSession->LockRetryCount() : 20; }
+int TTinyDatabase::LockWaitTime() const { return FSession ? FSession->LockWaitTime() : 100; }
+
+void TTinyDatabase::SetConnected(bool v) {
+  if (v == Connected()) return;
+  if (v)
+    DoConnect();
+  else
+    DoDisconnect();
+}
+
+void TTinyDatabase::DoConnect() {
+  if (BeforeConnect) BeforeConnect(*this);
+  if (!FImplicit && FDatabaseName.empty()) throw EDatabaseError(msg2::kMissingDatabaseName);
+  TTinySession& s = Sessions().SessionByName(FSessionName);
+  if (&s != FSession) {
+    if (FSession) FSession->RemoveDatabase(this);
+    FSession = &s;
+    s.AddDatabase(this);
+  }
+  s.SetActive(true);
+  auto io = std::make_unique<TTinyDBFileIO>(this);
+  io->Open(FFileName.empty() ? FDatabaseName : FFileName, FMediumType, FStartOffset, FReadOnly,
+           FExclusive);
+  FFileIO = std::move(io);
+  try {
+    FAccessGranted = !FFileIO->Encrypted();
+    if (!FAccessGranted && FPassword) FAccessGranted = FFileIO->CheckPassword(*FPassword);
+    for (const std::string& name : FFileIO->TableNames())
+      FTables.push_back(std::make_unique<TTinyTableIO>(*FFileIO, name));
+  } catch (...) {
+    FTables.clear();
+    FFileIO.reset();
+    FAccessGranted = false;
+    throw;
+  }
+  UpdateAutoFlushTimer();
+  if (AfterConnect) AfterConnect(*this);
+}
+
+void TTinyDatabase::DoDisconnect() {
+  if (BeforeDisconnect) BeforeDisconnect(*this);
+  for (auto it = FCursors.rbegin(); it != FCursors.rend();) {
+    TTinyTable* c = *it;
+    ++it;
+    c->Close();
+  }
+  if (FFileIO) FFileIO->Close();
+  FTables.clear();
+  FFileIO.reset();
+  FOpenCount = 0;
+  FAccessGranted = false;
+  FPassword.reset();
+  if (FTimer) FTimer->Stop();
+  if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+void TTinyDatabase::SetPassword(const std::string& password) {
+  FPassword = password;
+  if (Connected()) FAccessGranted = FFileIO->CheckPassword(password);
+}
+
+void TTinyDatabase::CheckAccess() {
+  if (FAccessGranted) return;
+  if (FSession) {
+    for (const std::string& p : FSession->Passwords()) {
+      SetPassword(p);
+      if (FAccessGranted) return;
+    }
+  }
+  if (FPassword) {
+    FAccessGranted = FFileIO && FFileIO->CheckPassword(*FPassword);
+  } else {
+    std::optional<std::string> typed;
+    if (gPrompt) {
+      typed = gPrompt(FFileName.empty() ? FDatabaseName : FFileName);
+      if (!typed) throw EAbort();
+    }
+    if (typed) SetPassword(*typed);
+  }
+  if (!FAccessGranted) throw EDatabaseError(msg::kAccessDenied);
+}
+
+bool TTinyDatabase::Compressed() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  return FFileIO->Compressed();
+}
+
+bool TTinyDatabase::Encrypted() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  return FFileIO->Encrypted();
+}
+
+bool TTinyDatabase::VerifyWrites() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  return FFileIO->VerifyWrites();
+}
+
+std::vector<std::string> TTinyDatabase::TableNames() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  std::vector<std::string> names;
+  for (const auto& t : FTables) names.push_back(t->TableName());
+  return names;
+}
+
+void TTinyDatabase::Flush() {
+  if (FFileIO) FFileIO->Flush();
+}
+
+TTinyTableIO* TTinyDatabase::TableIO(const std::string& tableName) {
+  for (const auto& t : FTables)
+    if (SameText(t->TableName(), tableName)) return t.get();
+  return nullptr;
+}
+
+void TTinyDatabase::AttachCursor(TTinyTable* c) {
+  if (std::find(FCursors.begin(), FCursors.end(), c) == FCursors.end()) FCursors.push_back(c);
+}
+
+void TTinyDatabase::DetachCursor(TTinyTable* c) {
+  FCursors.erase(std::remove(FCursors.begin(), FCursors.end(), c), FCursors.end());
+}
+
+}  // namespace qv
