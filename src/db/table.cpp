@@ -470,7 +470,9 @@ void TTinyTable::DatabaseGone(TTinyDatabase* db) {
 void TTinyTable::SelectOrder() {
   const auto& idx = FTableIO->IndexDefs();
   FIndexNo = FTableIO->IndexNumber(FIndexName);
-  if (FIndexName.empty() || FIndexNo < 0) {
+  if (FPhysicalOrder) {
+    FIndexNo = -1;
+  } else if (FIndexName.empty() || FIndexNo < 0) {
     FIndexNo = -1;
     for (size_t i = 0; i < idx.size(); ++i)
       if (idx[i].Options & tiPrimary) {

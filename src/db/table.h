@@ -119,6 +119,9 @@ class TTinyTable {
   void SetIndexName(const std::string& v);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool v) { FReadOnly = v; }
+  // Tools only: ignore IndexName and the primary index and use physical order (record
+  // numbers ascending, deleted records skipped). Only while closed.
+  void SetPhysicalOrder(bool v) { FPhysicalOrder = v; }
 
   // ---- open state ----
   void Open();
@@ -235,6 +238,7 @@ class TTinyTable {
   int32_t FStartOffset = 0;
   TTinyDBMediumType FMediumType = mtDisk;
   bool FReadOnly = false;
+  bool FPhysicalOrder = false;
   TDataSetState FState = dsInactive;
   TTinyDatabase* FDatabase = nullptr;
   TTinySession* FSession = nullptr;

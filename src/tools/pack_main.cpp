@@ -8,6 +8,9 @@ namespace qv::pack {
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       // Entries are added here as each subcommand lands.
+      {"dump", "dump FILE [--package | --offset N] [--password TEXT] [--table NAME]", CmdDump},
+      {"facts", "facts FILE...", CmdFacts},
+      {"caption", "caption --template TEXT FILE...", CmdCaption},
   };
   return kCommands;
 }

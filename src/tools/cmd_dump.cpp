@@ -1,0 +1,163 @@
+// quorvex-pack dump: the whole database as one JSON document, for inspecting and
+// comparing packages.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/settings_json.h"
+#include "app/settings_record.h"
+#include "db/byte_order.h"
+#include "db/db_error.h"
+#include "db/table.h"
+#include "db/text_codec.h"
+#include "tools/pack_open.h"
+
+namespace qv::pack {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json FieldValue(TTinyTable& t, TField& f) {
+  const int type = f.DataType();
+  if (IsBlobType(type)) {
+    auto s = t.CreateBlobStream(f, bmRead);
+    return json{{"size", s->Size()}, {"sha256", Sha256Hex(s->Bytes())}};
+  }
+  switch (type) {
+    case ftString:
+    case ftFixedChar: return f.AsString();
+    case ftBoolean: return f.AsBoolean();
+    case ftFloat:
+    case ftCurrency: return f.AsFloat();
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return f.AsDateTime();
+    default: return f.AsLargeInt();
+  }
+}
+
+json IndexOptions(TTDIndexOptions o) {
+  json out = json::array();
+  if (o & tiPrimary) out.push_back("primary");
+  if (o & tiUnique) out.push_back("unique");
+  if (o & tiDescending) out.push_back("descending");
+  if (o & tiCaseInsensitive) out.push_back("caseInsensitive");
+  return out;
+}
+
+json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, json* settingsError) {
+  TTinyTable t;
+  t.SetDatabaseName(db.DatabaseName());
+  t.SetTableName(name);
+  t.SetPhysicalOrder(true);
+  t.SetReadOnly(true);
+  t.Open();
+  TTinyTableIO& io = *t.TableIO();
+  json out;
+  out["name"] = name;
+  out["recordTotal"] = io.RecordTotal();
+  out["autoIncCounter"] = io.AutoIncCounter();
+  json fields = json::array();
+  for (const auto& f : io.FieldDefs())
+    fields.push_back({{"name", f.Name},
+                      {"type", f.FieldType},
+                      {"size", IsStringType(f.FieldType) ? f.DataSize : 0},
+                      {"processMode", f.ProcessMode}});
+  out["fields"] = fields;
+  json indexes = json::array();
+  for (const auto& ix : io.IndexDefs()) {
+    json keys = json::array();
+    for (int k : ix.FieldIdxes) keys.push_back(io.FieldDefs()[size_t(k)].Name);
+    indexes.push_back({{"name", ix.Name}, {"options", IndexOptions(ix.Options)}, {"fields", keys}});
+  }
+  out["indexes"] = indexes;
+  json records = json::array();
+  bool first = true;
+  for (t.First(); !t.Eof(); t.Next()) {
+    json values = json::object();
+    for (int i = 0; i < t.FieldCount(); ++i) values[t.Fields(i).FieldName()] = FieldValue(t, t.Fields(i));
+    records.push_back({{"recno", t.CurrentRecordNumber()}, {"values", values}});
+    if (first && settingsOut && SameText(name, "Settings")) {
+      first = false;
+      if (TField* f = t.FindField("settingdata"); f && f->IsBlob()) {
+        try {
+          auto s = t.CreateBlobStream(*f, bmRead);
+          *settingsOut = SettingsToJson(ReadSettingsRecord(s->Bytes()));
+        } catch (const std::exception& e) {
+          *settingsError = e.what();
+        }
+      }
+    }
+  }
+  out["records"] = records;
+  json orders = json::object();
+  for (size_t i = 0; i < io.IndexDefs().size(); ++i) {
+    json nums = json::array();
+    for (const auto& e : io.OrderList(int(i) + 1)) nums.push_back(e.RecNo);
+    orders[io.IndexDefs()[i].Name] = nums;
+  }
+  out["orders"] = orders;
+  return out;
+}
+
+}  // namespace
+
+int CmdDump(const TArgs& argsIn) {
+  TArgs args = argsIn;
+  TOpenOptions opt;
+  if (!TakeOpenOptions(args, opt)) return 2;
+  std::optional<std::string> only = TakeOption(args, "--table");
+  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+    std::fprintf(stderr, "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT] [--table NAME]\n");
+    return 2;
+  }
+  opt.File = args[0];
+  std::unique_ptr<TTinyDatabase> db;
+  try {
+    db = OpenPackageDatabase(opt);
+    db->CheckAccess();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  TTinyDBFileIO& io = *db->FileIO();
+  uint8_t id[12] = {};
+  io.ReadAt(0, id, sizeof id);
+  std::string version(reinterpret_cast<const char*>(id + 7), strnlen(reinterpret_cast<const char*>(id + 7), 5));
+
+  json doc;
+  doc["offset"] = db->StartOffset();
+  doc["version"] = version;
+  doc["compressed"] = io.Compressed();
+  doc["compression"] = io.Compressed() ? io.CompressionName() : "";
+  doc["encrypted"] = io.Encrypted();
+  doc["cipher"] = io.Encrypted() ? io.EncryptionName() : "";
+  doc["mode"] = io.Encrypted() ? io.CipherMode() : 0;
+  json tables = json::array();
+  json settings, settingsError;
+  int status = 0;
+  bool found = false;
+  for (const std::string& name : db->TableNames()) {
+    if (only && !SameText(*only, name)) continue;
+    found = true;
+    try {
+      tables.push_back(DumpTable(*db, name, &settings, &settingsError));
+    } catch (const std::exception& e) {
+      tables.push_back({{"name", name}, {"error", e.what()}});
+      status = 1;
+    }
+  }
+  if (only && !found) {
+    std::fprintf(stderr, "Table '%s' not found\n", only->c_str());
+    return 1;
+  }
+  doc["tables"] = tables;
+  if (!settings.is_null()) doc["settings"] = settings;
+  if (!settingsError.is_null()) doc["settingsError"] = settingsError;
+  std::cout << doc.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
+  return status;
+}
+
+}  // namespace qv::pack

@@ -1,0 +1,85 @@
+#include "tools/pack_open.h"
+
+#include <gcrypt.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "app/package_check.h"
+#include "db/db_error.h"
+#include "db/modules/gcrypt_init.h"
+
+namespace qv::pack {
+
+std::optional<std::string> TakeOption(TArgs& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name && i + 1 < args.size()) {
+      std::string v = args[i + 1];
+      args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+      return v;
+    }
+    if (args[i].rfind(name + "=", 0) == 0) {
+      std::string v = args[i].substr(name.size() + 1);
+      args.erase(args.begin() + long(i));
+      return v;
+    }
+  }
+  return std::nullopt;
+}
+
+bool TakeFlag(TArgs& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == name) {
+      args.erase(args.begin() + long(i));
+      return true;
+    }
+  return false;
+}
+
+bool TakeOpenOptions(TArgs& args, TOpenOptions& opt) {
+  opt.Package = TakeFlag(args, "--package");
+  if (auto off = TakeOption(args, "--offset")) {
+    char* end = nullptr;
+    long long v = std::strtoll(off->c_str(), &end, 0);
+    if (off->empty() || *end || v < 0 || v > INT32_MAX) {
+      std::fprintf(stderr, "quorvex-pack: --offset needs a number from 0 to 2147483647\n");
+      return false;
+    }
+    opt.Offset = int32_t(v);
+  }
+  opt.Password = TakeOption(args, "--password");
+  return true;
+}
+
+std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool readOnly) {
+  int32_t offset = opt.Offset;
+  if (opt.Package) {
+    offset = PackageStartOffset(opt.File);
+    if (offset == 0) throw EDatabaseError("应用程序已损坏！");
+  }
+  static std::atomic<int> serial{0};
+  auto db = std::make_unique<TTinyDatabase>();
+  db->SetDatabaseName("quorvex-pack-" + std::to_string(++serial));
+  db->SetFileName(opt.File);
+  db->SetStartOffset(offset);
+  db->SetReadOnly(readOnly);
+  db->SetKeepConnection(true);
+  if (opt.Password) db->SetPassword(*opt.Password);
+  db->Open();
+  return db;
+}
+
+std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
+  EnsureGcrypt();
+  unsigned char digest[32];
+  gcry_md_hash_buffer(GCRY_MD_SHA256, digest, bytes.data(), bytes.size());
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : digest) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
+}  // namespace qv::pack

@@ -1,0 +1,39 @@
+// Opening a show or database file for the tools: where the database starts (trailer or
+// explicit offset) and the password, from the common options --package, --offset N and
+// --password TEXT.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+#include "tools/pack_commands.h"
+
+namespace qv::pack {
+
+struct TOpenOptions {
+  std::string File;
+  bool Package = false;               // find the offset through the trailer
+  int32_t Offset = 0;
+  std::optional<std::string> Password;  // never printed
+};
+
+// Takes --package, --offset N and --password TEXT out of args (leaving the rest).
+// Returns false (with a message on stderr) for a malformed value.
+bool TakeOpenOptions(TArgs& args, TOpenOptions& opt);
+
+// An explicit, read-only database on the file at the resolved offset. Raises
+// EDatabaseError ("应用程序已损坏！" for a package whose trailer fails the check).
+std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool readOnly = true);
+
+// Lower-case hexadecimal SHA-256 of bytes.
+std::string Sha256Hex(const std::vector<uint8_t>& bytes);
+
+// Takes "--name VALUE" out of args; nullopt when absent.
+std::optional<std::string> TakeOption(TArgs& args, const std::string& name);
+bool TakeFlag(TArgs& args, const std::string& name);
+
+}  // namespace qv::pack
