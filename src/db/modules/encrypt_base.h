@@ -15,7 +15,8 @@ class TEncryptAlgo : public TDataProcessAlgo {
  public:
   using TDataProcessAlgo::TDataProcessAlgo;
   // Stream processing in 4096-byte chunks over EncodeBuffer/DecodeBuffer; the result
-  // equals one buffer operation over the whole value. dst may be src.
+  // equals one buffer operation over the whole value. dst may be src. Progress is
+  // reported as 0, then after each chunk, then 0 again (also on failure).
   void EncodeStream(const TBytes& src, TBytes& dst) override;
   void DecodeStream(const TBytes& src, TBytes& dst) override;
   virtual void SetMode(uint8_t mode) {}
@@ -28,6 +29,7 @@ class TEncryptAlgo : public TDataProcessAlgo {
   virtual void DecodeBuffer(const uint8_t* src, uint8_t* dst, size_t count) = 0;
 
  private:
+  static constexpr size_t kStreamChunk = 4096;
   void ProcessStream(const TBytes& src, TBytes& dst, bool encode);
 };
 
