@@ -170,6 +170,10 @@ std::string Utf8ToUtf16LE(std::string_view s) {
       if ((cc & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogates and code points past U+10FFFF are not characters.
+    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+      ok = false;
     if (!ok) {
       put16(0xFFFD);
       ++i;
