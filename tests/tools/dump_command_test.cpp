@@ -6,6 +6,7 @@
 
 #include "app/package_check.h"
 #include "db/byte_order.h"
+#include "db/database.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
 
@@ -93,6 +94,42 @@ TEST_F(DumpTest, ATableThatCannotOpenIsReportedAndTheRestDumped) {
   r = test::RunPack({"dump", dir.File("nothing")});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "不能打开文件 " + dir.File("nothing") + "\n");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
+  test::TTempDir dir;
+  TDatabaseSpec spec;
+  spec.Encrypted = true;
+  spec.EncryptAlgo = "Gost";
+  spec.CipherMode = 2;
+  spec.Password = "letmein";
+  spec.Tables = {{"Musics", {{"filename", ftString, 50}}, {}}};
+  std::string db = dir.File("enc.db");
+  CreateDatabaseFile(db, spec);
+  Sessions().DefaultSession().AddPassword("letmein");
+  test::AppendRecords(db, "Musics", 1, [](TTinyTable& t, int) { t.FieldByName("filename").SetAsString("歌.mp3"); });
+  Sessions().DefaultSession().RemoveAllPasswords();
+
+  auto r = test::RunPack({"dump", db, "--password", "letmein"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  nlohmann::json doc = nlohmann::json::parse(r.Out);
+  EXPECT_EQ(doc["cipher"], "Gost");
+  EXPECT_EQ(doc["mode"], 2);
+  EXPECT_EQ(doc["tables"][0]["records"][0]["values"]["filename"], "歌.mp3");
+  EXPECT_EQ(r.Out.find("letmein"), std::string::npos);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", db, "--password", "nope"}, std::vector<std::string>{"dump", db}}) {
+    r = test::RunPack(args);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "访问被拒绝\n");
+  }
 }
 
 }  // namespace
