@@ -1,0 +1,125 @@
+// quorvex-pack info: a readable summary of a show.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app/kestrin_utils.h"
+#include "app/settings_json.h"
+#include "app/settings_record.h"
+#include "db/table.h"
+#include "db/text_codec.h"
+#include "tools/pack_open.h"
+
+namespace qv::pack {
+
+namespace {
+
+bool IsZero(const nlohmann::ordered_json& v) {
+  if (v.is_boolean()) return !v.get<bool>();
+  if (v.is_number()) return v.get<double>() == 0;
+  if (v.is_string()) return v.get<std::string>().empty();
+  if (v.is_array()) return v.empty();
+  return v.is_null();
+}
+
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (s.size() > 70) s = s.substr(0, 67) + "...";
+  return s;
+}
+
+}  // namespace
+
+int CmdInfo(const TArgs& argsIn) {
+  TArgs args = argsIn;
+  TOpenOptions opt;
+  if (!TakeOpenOptions(args, opt)) return 2;
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: quorvex-pack info SHOW [--password TEXT]\n");
+    return 2;
+  }
+  opt.File = args[0];
+  opt.Package = opt.Offset == 0;
+  try {
+    std::unique_ptr<TTinyDatabase> db = OpenPackageDatabase(opt);
+    db->CheckAccess();
+    TTinyDBFileIO& io = *db->FileIO();
+    struct stat st;
+    ::stat(opt.File.c_str(), &st);
+    const int64_t offset = db->StartOffset();
+    std::printf("show:        %s\n", opt.File.c_str());
+    std::printf("player:      %s (%lld bytes)\n", SizeToText(" ", offset).c_str(), (long long)offset);
+    std::printf("package:     at offset %lld, %s\n", (long long)offset,
+                SizeToText(" ", st.st_size - offset).c_str());
+    uint8_t id[12] = {};
+    io.ReadAt(0, id, sizeof id);
+    std::printf("version:     %.5s\n", reinterpret_cast<const char*>(id + 7));
+    std::printf("compression: %s\n", io.Compressed() ? io.CompressionName().c_str() : "none");
+    if (io.Encrypted())
+      std::printf("encryption:  %s, mode %d\n", io.EncryptionName().c_str(), io.CipherMode());
+    else
+      std::printf("encryption:  none\n");
+    std::printf("tables:\n");
+    for (const std::string& name : db->TableNames()) {
+      TTinyTable t;
+      t.SetDatabaseName(db->DatabaseName());
+      t.SetTableName(name);
+      try {
+        t.Open();
+        std::printf("  %-10s %d records\n", name.c_str(), t.RecordCount());
+      } catch (const std::exception& e) {
+        std::printf("  %-10s cannot be opened: %s\n", name.c_str(), e.what());
+      }
+    }
+    auto open = [&](TTinyTable& t, const char* table) {
+      t.SetDatabaseName(db->DatabaseName());
+      t.SetTableName(table);
+      t.SetPhysicalOrder(true);
+      try {
+        t.Open();
+        return true;
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    TTinyTable settings;
+    if (open(settings, "Settings") && settings.RecordCount() > 0) {
+      std::printf("settings (those not zero):\n");
+      try {
+        TBytes data = settings.CreateBlobStream(settings.FieldByName("settingdata"), bmRead)->Bytes();
+        const nlohmann::ordered_json values = SettingsToJson(ReadSettingsRecord(data));
+        for (const auto& item : values.items())
+          if (!IsZero(item.value()))
+            std::printf("  %-22s %s\n", item.key().c_str(), OneLine(item.value().dump()).c_str());
+      } catch (const std::exception& e) {
+        std::printf("  cannot be read: %s\n", e.what());
+      }
+    }
+    TTinyTable thumbs;
+    if (open(thumbs, "Thumbs")) {
+      std::printf("images:\n");
+      for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
+        std::printf("  %5d x %-5d %10s  %s\n", thumbs.FieldByName("width").AsInteger(),
+                    thumbs.FieldByName("height").AsInteger(),
+                    SizeToText(" ", thumbs.FieldByName("size").AsInteger()).c_str(),
+                    thumbs.FieldByName("filename").AsString().c_str());
+    }
+    TTinyTable musics;
+    if (open(musics, "Musics")) {
+      std::printf("tracks:\n");
+      for (musics.First(); !musics.Eof(); musics.Next()) {
+        int64_t size = musics.CreateBlobStream(musics.FieldByName("musicdata"), bmRead)->Size();
+        std::printf("  %10s  %s\n", SizeToText(" ", size).c_str(),
+                    musics.FieldByName("filename").AsString().c_str());
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qv::pack
