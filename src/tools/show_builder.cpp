@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <exiv2/exiv2.hpp>
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -212,6 +215,17 @@ struct TTempOutput {
   }
 };
 
+// Qt's plugin loader and Exiv2's XMP support set themselves up lazily and not safely
+// from several threads at once: do it here, on one thread, before the workers start.
+void WarmUpPictureCodecs() {
+  Exiv2::XmpParser::initialize();
+  (void)QImageReader::supportedImageFormats();
+  (void)QImageWriter::supportedImageFormats();
+  QImage probe(2, 2, QImage::Format_RGB32);
+  probe.fill(Qt::gray);
+  (void)ReadPicture(JpegOf(probe, QSize(2, 2)), QSize(1, 1));
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadWholeShow(const std::string& path) { return ReadWholeFile(path); }
@@ -368,6 +382,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     if (!pic.Facts.Decoded) throw std::runtime_error(*opt.Thumbnail + ": not a picture that can be decoded");
     startPicture = JpegOf(pic.Image, kStartPictureSize);
   }
+  WarmUpPictureCodecs();
   launch();
   int done = 0;
   while (!pending.empty()) {
