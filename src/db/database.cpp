@@ -89,6 +89,7 @@ TTinySession::~TTinySession() {
 void TTinySession::SetSessionName(const std::string& v) {
   if (FAutoSessionName) throw EDatabaseError(msg2::kAutoSessionName);
   if (FActive) throw EDatabaseError(msg2::kSessionActive);
+  Sessions().DefaultSession();  // "Default" is taken even before anything used it
   for (TTinySession* s : Sessions().FSessions)
     if (s != this && SameText(s->FSessionName, v))
       throw EDatabaseError(FormatMsg(msg2::kDuplicateSessionName, v));
