@@ -46,10 +46,10 @@ struct Fixture {
 
   void Build(Package& p, bool compressed) {
     p.path = dir + (compressed ? "/packed.db" : "/plain.db");
-    qv::TDatabaseSpec spec;
-    spec.Compressed = compressed;
-    spec.Tables = {{"Images", {{"n", qv::ftInteger}, {"imagedata", qv::ftBlob}}, {}}};
-    qv::CreateDatabaseFile(p.path, spec);
+    qv::TDatabaseSpec schema;
+    schema.Compressed = compressed;
+    schema.Tables = {{"Images", {{"n", qv::ftInteger}, {"imagedata", qv::ftBlob}}, {}}};
+    qv::CreateDatabaseFile(p.path, schema);
     qv::TTinyTable t;
     t.SetDatabaseName(p.path);
     t.SetTableName("Images");

@@ -23,9 +23,9 @@ struct Fixture {
     char tmpl[] = "/tmp/qvbench.XXXXXX";
     int fd = mkstemp(tmpl);
     path = tmpl;
-    qv::TDatabaseSpec spec;
-    spec.Tables = {{"T", {{"n", qv::ftInteger}}, {}}};
-    qv::TBytes db = qv::BuildDatabaseImage(spec);
+    qv::TDatabaseSpec schema;
+    schema.Tables = {{"T", {{"n", qv::ftInteger}}, {}}};
+    qv::TBytes db = qv::BuildDatabaseImage(schema);
     db.resize(kDbSize, 0x5A);
     qv::TBytes host(kOffset, 0x90);
     if (pwrite(fd, host.data(), host.size(), 0) < 0 || pwrite(fd, db.data(), db.size(), kOffset) < 0)

@@ -177,15 +177,15 @@ void WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
 }
 
 TDatabaseSpec PackageSpec(const TBuildOptions& opt) {
-  TDatabaseSpec spec;
-  spec.Compressed = opt.Compress;
+  TDatabaseSpec schema;
+  schema.Compressed = opt.Compress;
   if (opt.Password) {
-    spec.Encrypted = true;
-    spec.EncryptAlgo = opt.Cipher;
-    spec.CipherMode = uint8_t(opt.Mode);
-    spec.Password = *opt.Password;
+    schema.Encrypted = true;
+    schema.EncryptAlgo = opt.Cipher;
+    schema.CipherMode = uint8_t(opt.Mode);
+    schema.Password = *opt.Password;
   }
-  spec.Tables = {
+  schema.Tables = {
       {"Settings", {{"settingdata", ftBlob}, {"thumbnail", ftBlob}}, {}},
       {"Images",
        {{"filename", ftString, kNameSize}, {"filedatetime", ftDateTime}, {"exifdatetime", ftDateTime},
@@ -197,7 +197,7 @@ TDatabaseSpec PackageSpec(const TBuildOptions& opt) {
         {"imagetype", ftInteger}, {"thumbdata", ftBlob}},
        {}},
   };
-  return spec;
+  return schema;
 }
 
 void PutBlob(TTinyTable& t, const char* field, const TBytes& v) {

@@ -16,17 +16,17 @@ namespace qv {
 namespace {
 
 std::string Create(const std::string& path, const std::string& cipher, int mode, bool compressed) {
-  TDatabaseSpec spec;
-  spec.Encrypted = true;
-  spec.EncryptAlgo = cipher;
-  spec.CipherMode = uint8_t(mode);
-  spec.Password = "秘密 pass";
-  spec.Compressed = compressed;
-  spec.VerifyWrites = true;
-  spec.Tables = {{"T",
+  TDatabaseSpec schema;
+  schema.Encrypted = true;
+  schema.EncryptAlgo = cipher;
+  schema.CipherMode = uint8_t(mode);
+  schema.Password = "秘密 pass";
+  schema.Compressed = compressed;
+  schema.VerifyWrites = true;
+  schema.Tables = {{"T",
                   {{"name", ftString, 30}, {"n", ftInteger}, {"data", ftBlob}, {"plain", ftString, 5, 1}},
                   {{"byname", tiUnique, {"name"}}}}};
-  CreateDatabaseFile(path, spec);
+  CreateDatabaseFile(path, schema);
   return path;
 }
 
@@ -78,13 +78,13 @@ TEST(EncryptedDb, ShortFieldsFollowTheModesPartialBlockRule) {
   test::TTempDir dir;
   for (int mode : {1, 4}) {
     std::string db = dir.File("m" + std::to_string(mode));
-    TDatabaseSpec spec;
-    spec.Encrypted = true;
-    spec.EncryptAlgo = "Blowfish";
-    spec.CipherMode = uint8_t(mode);
-    spec.Password = "pw";
-    spec.Tables = {{"T", {{"s", ftString, 4}}, {}}};
-    CreateDatabaseFile(db, spec);
+    TDatabaseSpec schema;
+    schema.Encrypted = true;
+    schema.EncryptAlgo = "Blowfish";
+    schema.CipherMode = uint8_t(mode);
+    schema.Password = "pw";
+    schema.Tables = {{"T", {{"s", ftString, 4}}, {}}};
+    CreateDatabaseFile(db, schema);
     PromptGuard prompt([](const std::string&) { return std::optional<std::string>("pw"); });
     test::AppendRecords(db, "T", 2, [](TTinyTable& t, int) { t.FieldByName("s").SetAsString("wxyz"); });
     TTinyTable t;

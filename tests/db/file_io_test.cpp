@@ -13,9 +13,9 @@ namespace qv {
 namespace {
 
 TBytes EmptyDb() {
-  TDatabaseSpec spec;
-  spec.Tables.push_back({"Images", {{"filename", ftString, 100}}, {}});
-  return BuildDatabaseImage(spec);
+  TDatabaseSpec schema;
+  schema.Tables.push_back({"Images", {{"filename", ftString, 100}}, {}});
+  return BuildDatabaseImage(schema);
 }
 
 std::string OpenError(TTinyDBFileIO& io, const std::string& name, TTinyDBMediumType m,

@@ -21,9 +21,9 @@ std::string ErrorOf(const std::function<void()>& f) {
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec spec;
-    spec.Tables = {{"Images", {{"n", ftInteger}}, {}}, {"Musics", {{"n", ftInteger}}, {}}};
-    TBytes img = BuildDatabaseImage(spec);
+    TDatabaseSpec schema;
+    schema.Tables = {{"Images", {{"n", ftInteger}}, {}}, {"Musics", {{"n", ftInteger}}, {}}};
+    TBytes img = BuildDatabaseImage(schema);
     // The database appended to a host file, as in a show.
     TBytes host(1000, 0x90);
     host.insert(host.end(), img.begin(), img.end());
@@ -107,9 +107,9 @@ TEST_F(SessionTest, ExplicitDatabaseRules) {
   EXPECT_EQ(ErrorOf([&] { other.SetDatabaseName("SHOWS"); }), "重复数据库名称 'SHOWS'");
 
   // Plain database file for the explicit one.
-  TDatabaseSpec spec;
-  spec.Tables = {{"T", {{"n", ftInteger}}, {}}};
-  CreateDatabaseFile(dir.File("plain.db"), spec);
+  TDatabaseSpec schema;
+  schema.Tables = {{"T", {{"n", ftInteger}}, {}}};
+  CreateDatabaseFile(dir.File("plain.db"), schema);
   db.SetFileName(dir.File("plain.db"));
   db.SetKeepConnection(true);
   db.Open();

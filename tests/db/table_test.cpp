@@ -22,11 +22,11 @@ using test::SetBlob;
 class TableTest : public ::testing::Test {
  protected:
   std::string Create(const std::vector<TTableSpec>& tables, bool compressed = false) {
-    TDatabaseSpec spec;
-    spec.Compressed = compressed;
-    spec.Tables = tables;
+    TDatabaseSpec schema;
+    schema.Compressed = compressed;
+    schema.Tables = tables;
     std::string path = dir.File("db" + std::to_string(++count));
-    CreateDatabaseFile(path, spec);
+    CreateDatabaseFile(path, schema);
     return path;
   }
   static TTableSpec Simple() {

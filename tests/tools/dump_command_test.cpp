@@ -18,13 +18,13 @@ using nlohmann::json;
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec spec;
-    spec.Tables = {{"Images",
+    TDatabaseSpec schema;
+    schema.Tables = {{"Images",
                     {{"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"imagedata", ftBlob}},
                     {{"pk", tiPrimary, {"filename"}}}},
                    {"Musics", {{"n", ftInteger}}, {}}};
     db = dir.File("show.db");
-    CreateDatabaseFile(db, spec);
+    CreateDatabaseFile(db, schema);
     test::AppendRecords(db, "Images", 2, [](TTinyTable& t, int i) {
       t.FieldByName("filename").SetAsString(i ? "C:\\照片\\a.jpg" : "C:\\z.jpg");
       t.FieldByName("filedatetime").SetAsDateTime(38906.5);
@@ -104,14 +104,14 @@ namespace {
 
 TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
   test::TTempDir dir;
-  TDatabaseSpec spec;
-  spec.Encrypted = true;
-  spec.EncryptAlgo = "Gost";
-  spec.CipherMode = 2;
-  spec.Password = "letmein";
-  spec.Tables = {{"Musics", {{"filename", ftString, 50}}, {}}};
+  TDatabaseSpec schema;
+  schema.Encrypted = true;
+  schema.EncryptAlgo = "Gost";
+  schema.CipherMode = 2;
+  schema.Password = "letmein";
+  schema.Tables = {{"Musics", {{"filename", ftString, 50}}, {}}};
   std::string db = dir.File("enc.db");
-  CreateDatabaseFile(db, spec);
+  CreateDatabaseFile(db, schema);
   Sessions().DefaultSession().AddPassword("letmein");
   test::AppendRecords(db, "Musics", 1, [](TTinyTable& t, int) { t.FieldByName("filename").SetAsString("歌.mp3"); });
   Sessions().DefaultSession().RemoveAllPasswords();

@@ -25,48 +25,48 @@ void PutName(uint8_t* p, const std::string& utf8, const char* what) {
 
 }  // namespace
 
-TBytes BuildDatabaseImage(const TDatabaseSpec& spec) {
-  if (spec.Tables.size() > size_t(fmt::kMaxTables)) throw EDatabaseError("Too many tables");
-  const size_t headerBytes = spec.Tables.size() * size_t(fmt::kTableHeaderSize);
+TBytes BuildDatabaseImage(const TDatabaseSpec& schema) {
+  if (schema.Tables.size() > size_t(fmt::kMaxTables)) throw EDatabaseError("Too many tables");
+  const size_t headerBytes = schema.Tables.size() * size_t(fmt::kTableHeaderSize);
   TBytes img(size_t(fmt::kFirstFreePos) + headerBytes, 0);
 
   // Signature and version.
   std::memcpy(img.data(), fmt::kSignature, std::strlen(fmt::kSignature));
-  if (spec.Version.size() > size_t(fmt::kVersionSize)) throw EDatabaseError("Version text too long");
-  std::memcpy(img.data() + fmt::kSignatureSize, spec.Version.data(), spec.Version.size());
+  if (schema.Version.size() > size_t(fmt::kVersionSize)) throw EDatabaseError("Version text too long");
+  std::memcpy(img.data() + fmt::kSignatureSize, schema.Version.data(), schema.Version.size());
 
   // Options block.
   uint8_t* opt = img.data() + fmt::kOptionsPos;
-  if (spec.Compressed) {
-    if (CompressRegistry().Find(spec.CompressAlgo) < 0)
-      throw EDatabaseError(FormatMsg(msg::kCompressModuleNotFound, spec.CompressAlgo));
+  if (schema.Compressed) {
+    if (CompressRegistry().Find(schema.CompressAlgo) < 0)
+      throw EDatabaseError(FormatMsg(msg::kCompressModuleNotFound, schema.CompressAlgo));
     opt[fmt::kOptCompressed] = 1;
-    PutName(opt + fmt::kOptCompressName, spec.CompressAlgo, "Compression module");
+    PutName(opt + fmt::kOptCompressName, schema.CompressAlgo, "Compression module");
   }
-  if (spec.Encrypted) {
-    if (EncryptRegistry().Find(spec.EncryptAlgo) < 0)
-      throw EDatabaseError(FormatMsg(msg::kEncryptModuleNotFound, spec.EncryptAlgo));
-    if (spec.CipherMode > 4) throw EDatabaseError("Cipher mode must be 0 to 4");
+  if (schema.Encrypted) {
+    if (EncryptRegistry().Find(schema.EncryptAlgo) < 0)
+      throw EDatabaseError(FormatMsg(msg::kEncryptModuleNotFound, schema.EncryptAlgo));
+    if (schema.CipherMode > 4) throw EDatabaseError("Cipher mode must be 0 to 4");
     opt[fmt::kOptEncrypted] = 1;
-    opt[fmt::kOptCipherMode] = spec.CipherMode;
-    PutName(opt + fmt::kOptEncryptName, spec.EncryptAlgo, "Encryption module");
-    std::string digest = PasswordDigestText(Utf8ToCp936Lossy(spec.Password));
+    opt[fmt::kOptCipherMode] = schema.CipherMode;
+    PutName(opt + fmt::kOptEncryptName, schema.EncryptAlgo, "Encryption module");
+    std::string digest = PasswordDigestText(Utf8ToCp936Lossy(schema.Password));
     if (digest.size() >= size_t(fmt::kOptPasswordDigestSize)) throw EDatabaseError("Digest too long");
     std::memcpy(opt + fmt::kOptPasswordDigest, digest.data(), digest.size());
   }
-  if (spec.VerifyWrites) opt[fmt::kOptVerifyWrites] = 1;
+  if (schema.VerifyWrites) opt[fmt::kOptVerifyWrites] = 1;
 
   // Directory and table headers, one after the other from the first free position.
   uint8_t* dir = img.data() + fmt::kDirectoryPos;
-  StoreLE32(dir + fmt::kDirTableCount, uint32_t(spec.Tables.size()));
-  for (size_t t = 0; t < spec.Tables.size(); ++t) {
-    const TTableSpec& ts = spec.Tables[t];
+  StoreLE32(dir + fmt::kDirTableCount, uint32_t(schema.Tables.size()));
+  for (size_t t = 0; t < schema.Tables.size(); ++t) {
+    const TTableSpec& ts = schema.Tables[t];
     const int64_t pos = fmt::kFirstFreePos + int64_t(t) * fmt::kTableHeaderSize;
     StoreLE32(dir + fmt::kDirPositions + 4 * t, uint32_t(pos));
     uint8_t* h = img.data() + pos;
     PutName(h + fmt::kThName, ts.Name, "Table");
     for (size_t u = 0; u < t; ++u)
-      if (SameText(spec.Tables[u].Name, ts.Name)) throw EDatabaseError("Duplicate table name '" + ts.Name + "'");
+      if (SameText(schema.Tables[u].Name, ts.Name)) throw EDatabaseError("Duplicate table name '" + ts.Name + "'");
     if (ts.Fields.size() > size_t(fmt::kMaxFields)) throw EDatabaseError("Too many fields in " + ts.Name);
     if (ts.Indexes.size() > size_t(fmt::kMaxIndexes)) throw EDatabaseError("Too many indexes in " + ts.Name);
     StoreLE32(h + fmt::kThFieldCount, uint32_t(ts.Fields.size()));
@@ -104,8 +104,8 @@ TBytes BuildDatabaseImage(const TDatabaseSpec& spec) {
   return img;
 }
 
-void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& spec) {
-  TBytes img = BuildDatabaseImage(spec);
+void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& schema) {
+  TBytes img = BuildDatabaseImage(schema);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw EDatabaseError(FormatMsg(msg::kCannotOpenFile, path));
   bool ok = std::fwrite(img.data(), 1, img.size(), f) == img.size();

@@ -44,11 +44,11 @@ struct TDatabaseSpec {
   std::vector<TTableSpec> Tables;
 };
 
-// The bytes of an empty database. Raises EDatabaseError for a spec the format cannot
+// The bytes of an empty database. Raises EDatabaseError for a schema the format cannot
 // hold (too many tables, fields or indexes, unknown field types or key fields, names
 // longer than 32 bytes or not representable in code page 936).
-TBytes BuildDatabaseImage(const TDatabaseSpec& spec);
+TBytes BuildDatabaseImage(const TDatabaseSpec& schema);
 // Writes BuildDatabaseImage to path (created or truncated).
-void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& spec);
+void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& schema);
 
 }  // namespace qv
