@@ -1,0 +1,165 @@
+#include "app/export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "app/kestrin_utils.h"
+#include "db/db_error.h"
+#include "db/table.h"
+
+namespace qv {
+
+namespace {
+
+EDatabaseError CannotCreate(const std::string& path) {
+  return EDatabaseError(FormatMsg(exporttext::kCannotCreateFile, path));
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;  // a link, even a dangling one, is there
+}
+
+// A new, empty file with an unused hidden name in folder; the kernel applies the umask
+// to its mode as for any saved file. Returns -1 when none can be created.
+int CreateTempFile(const std::string& folder, std::string& path) {
+  static std::mt19937_64 names{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(names()));
+    path = folder + ".quorvex-export-" + suffix + ".tmp";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const TBytes& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// Writes bytes as the file target (inside folder), replacing what is there, and gives
+// it the stored time. The content goes to a temporary file first and is renamed into
+// place only when complete.
+void SaveFile(const std::string& folder, const std::string& target, const TBytes& bytes,
+              double fileDateTime) {
+  std::string temp;
+  int fd = CreateTempFile(folder, temp);
+  if (fd < 0) throw CannotCreate(target);
+  bool written = WriteAll(fd, bytes);
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(temp.c_str());
+    throw EDatabaseError(msg::kStreamWriteError);
+  }
+  // A time outside the DOS range leaves the write time, as the helper decides.
+  if (fileDateTime > 0) SetFileDateTime(temp, fileDateTime);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw CannotCreate(target);
+  }
+}
+
+}  // namespace
+
+std::string OverwriteQuestion(const std::string& storedName) {
+  return "文件 \"" + storedName + "\" 已存在，要覆盖吗？";
+}
+
+std::string CompletionText(int64_t count, const std::string& targetFolder) {
+  return std::to_string(count) + " 个文件已被复制到 " + targetFolder;
+}
+
+std::string ExportErrorText(const std::string& message) {
+  const std::string kIdeographicStop = "。";
+  if (message.empty() || message.back() == '.') return message;
+  if (message.size() >= kIdeographicStop.size() &&
+      message.compare(message.size() - kIdeographicStop.size(), std::string::npos,
+                      kIdeographicStop) == 0)
+    return message;
+  return message + ".";
+}
+
+std::optional<std::string> ExportTargetPath(const std::string& folder,
+                                            const std::string& storedName) {
+  std::string name = FileNamePart(storedName);
+  // With every separator cut away only these names still lead out of the folder (or
+  // nowhere); a NUL would cut the path short. Without a folder the name would be taken
+  // relative to the working directory.
+  if (folder.empty() || name.empty() || name == "." || name == ".." ||
+      name.find('\0') != std::string::npos)
+    return std::nullopt;
+  return folder + name;
+}
+
+void ExportTable(const std::string& tableName, const std::string& blobField, TExportRun& run) {
+  TTinyTable t;
+  t.SetDatabaseName(run.DatabaseFile);
+  t.SetKestrinStartOffSet(run.StartOffset);
+  t.SetTableName(tableName);
+  t.SetReadOnly(true);
+  t.Open();
+  t.SetFilter("");
+  t.SetFiltered(false);
+  t.Refresh();
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::string stored = t.FieldByName("filename").AsString();
+    const double fileDateTime = t.FieldByName("filedatetime").AsDateTime();
+    auto stream = t.CreateBlobStream(t.FieldByName(blobField), bmRead);
+    if (stream->Size() == 0) continue;
+    std::optional<std::string> target = ExportTargetPath(run.TargetFolder, stored);
+    if (!target) throw CannotCreate(run.TargetFolder + FileNamePart(stored));
+    if (run.AskBeforeOverwriting && Exists(*target)) {
+      TOverwriteAnswer answer = run.Ui->AskOverwrite(stored, *target);
+      if (answer == TOverwriteAnswer::No) continue;
+      if (answer == TOverwriteAnswer::Cancel) {
+        run.Cancelled = true;
+        break;
+      }
+      if (answer == TOverwriteAnswer::YesToAll) run.AskBeforeOverwriting = false;
+    }
+    SaveFile(run.TargetFolder, *target, stream->Bytes(), fileDateTime);
+    ++run.FileCount;
+  }
+  t.Close();
+}
+
+TExportResult ExportFiles(const std::string& databaseFile, int32_t startOffset,
+                          const std::string& targetFolder, TExportUi& ui) {
+  TExportRun run;
+  run.DatabaseFile = databaseFile;
+  run.StartOffset = startOffset;
+  run.TargetFolder = AddBackslash(targetFolder);
+  run.Ui = &ui;
+  TExportResult result;
+  ui.SetBusy(true);
+  try {
+    ExportTable("Images", "imagedata", run);
+    if (!run.Cancelled) ExportTable("Musics", "musicdata", run);
+  } catch (const EAbort&) {
+    // The user abandoned the password prompt: nothing to report.
+  } catch (const std::exception& e) {
+    result.Error = e.what();
+  } catch (...) {
+    result.Error = msg::kGeneralError;
+  }
+  ui.SetBusy(false);
+  result.FileCount = run.FileCount;
+  result.Cancelled = run.Cancelled;
+  if (run.FileCount > 0) ui.ExportCompleted(run.FileCount, run.TargetFolder);
+  return result;
+}
+
+}  // namespace qv

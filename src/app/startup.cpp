@@ -1,0 +1,86 @@
+#include "app/startup.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/kestrin_utils.h"
+#include "app/package_check.h"
+#include "db/table.h"
+
+namespace qv {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableFolder(const std::string& exePath) {
+  std::string folder = std::filesystem::path(exePath).parent_path().string();
+  return AddBackslash(folder.empty() ? "." : folder);
+}
+
+}  // namespace
+
+TStartupState ReadStartupState(const std::string& exePath) {
+  TStartupState s;
+  s.OSClass = GetOSClass();
+  s.DatabaseFile = exePath;
+  s.StartOffset = PackageStartOffset(exePath);
+  if (s.StartOffset == 0) return s;
+  s.TempParent = GetTempFolder();
+  if (!IsFolder(s.TempParent)) s.TempParent = ExecutableFolder(exePath);
+  return s;
+}
+
+std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int32_t startOffset) {
+  try {
+    TTinyTable t;
+    t.SetDatabaseName(databaseFile);
+    t.SetKestrinStartOffSet(startOffset);
+    t.SetTableName("Settings");
+    t.SetReadOnly(true);
+    t.Open();
+    t.SetFilter("");
+    t.SetFiltered(false);
+    t.Refresh();
+    t.First();
+    if (t.Eof()) return std::nullopt;  // no record: nothing to decode
+    TLoadedSettings out;
+    {
+      auto stream = t.CreateBlobStream(t.FieldByName("settingdata"), bmRead);
+      out.Settings = ReadSettingsRecord(stream->Bytes());
+    }
+    // The preview picture is optional: a record without one still starts the show.
+    try {
+      if (TField* f = t.FindField("thumbnail"); f && f->IsBlob())
+        out.Thumbnail = t.CreateBlobStream(*f, bmRead)->Bytes();
+    } catch (...) {
+      out.Thumbnail.clear();
+    }
+    return out;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+TPrivateTempFolder::~TPrivateTempFolder() {
+  if (FPath.empty()) return;
+  // remove_all does not follow symbolic links, so nothing outside the folder goes.
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(FPath).parent_path(), ec);
+}
+
+const std::string& TPrivateTempFolder::Path() {
+  if (!FPath.empty() || FParent.empty()) return FPath;
+  std::string templ = AddBackslash(FParent) + "quorvex-XXXXXX";
+  // mkdtemp picks an unused name and creates the folder with mode 0700.
+  if (::mkdtemp(templ.data())) FPath = templ + "/";
+  return FPath;
+}
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+// quorvex-pack extract SHOW DIR: writes every stored image and track of a show into DIR
+// under its stored file name and with its stored time, as the start page's export does,
+// answering the overwrite question from the options.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/export.h"
+#include "app/kestrin_utils.h"
+#include "db/database.h"
+#include "db/db_error.h"
+#include "tools/pack_open.h"
+
+namespace qv::pack {
+
+namespace {
+
+const char* const kUsage =
+    "usage: quorvex-pack extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT]\n";
+
+enum class TExisting { Stop, Overwrite, Skip };
+
+class TExtractUi : public TExportUi {
+ public:
+  explicit TExtractUi(TExisting policy) : FPolicy(policy) {}
+
+  TOverwriteAnswer AskOverwrite(const std::string&, const std::string& targetPath) override {
+    if (FPolicy == TExisting::Overwrite) return TOverwriteAnswer::YesToAll;
+    if (FPolicy == TExisting::Skip) return TOverwriteAnswer::No;
+    throw EDatabaseError("quorvex-pack: " + targetPath +
+                         " exists (use --overwrite or --skip-existing)");
+  }
+
+  void ExportCompleted(int64_t count, const std::string& targetFolder) override {
+    std::printf("%s\n", CompletionText(count, targetFolder).c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  TExisting FPolicy;
+};
+
+}  // namespace
+
+int CmdExtract(const TArgs& argsIn) {
+  TArgs args = argsIn;
+  for (const std::string& a : args)
+    if (a == "--offset" || a.rfind("--offset=", 0) == 0) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  TOpenOptions opt;
+  if (!TakeOpenOptions(args, opt)) return 2;
+  const bool overwrite = TakeFlag(args, "--overwrite");
+  const bool skip = TakeFlag(args, "--skip-existing");
+  if (args.size() != 2 || args[0].rfind("--", 0) == 0 || args[1].rfind("--", 0) == 0 ||
+      (overwrite && skip)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  opt.File = args[0];
+  opt.Package = true;  // a show is always found through its trailer
+  const std::string& dir = args[1];
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "quorvex-pack: %s is not a folder\n", dir.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<TTinyDatabase> db;
+  try {
+    db = OpenPackageDatabase(opt);
+    db->CheckAccess();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  TExtractUi ui(overwrite ? TExisting::Overwrite : skip ? TExisting::Skip : TExisting::Stop);
+  // The cursors find the open database (with its password) by its name.
+  TExportResult result = ExportFiles(db->DatabaseName(), db->StartOffset(), AddBackslash(dir), ui);
+  if (result.Error) {
+    std::fprintf(stderr, "%s\n", result.Error->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qv::pack
