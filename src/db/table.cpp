@@ -10,6 +10,7 @@
 #include "db/date_time.h"
 #include "db/db_error.h"
 #include "db/field_compare.h"
+#include "db/filter_parser.h"
 #include "db/text_codec.h"
 
 namespace qv {
@@ -24,12 +25,9 @@ constexpr const char* kDataSetOpen = "Cannot perform this operation on an open d
 constexpr const char* kDataSetClosed = "Cannot perform this operation on a closed dataset";
 constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* kReadOnly = "Cannot modify a read-only dataset";
-constexpr const char* kNoFilterParser = "Filter expressions are not available";
 }  // namespace msg3
 
 namespace {
-TTinyTable::TFilterCompiler gFilterCompiler;
-
 std::string FormatDate(double dt, int type) {
   TDateTimeParts t = DecodeDateTime(dt);
   char tmp[64];
@@ -52,8 +50,6 @@ std::string FormatFloat(double v) {
   return tmp;
 }
 }  // namespace
-
-void TTinyTable::SetFilterCompiler(TFilterCompiler c) { gFilterCompiler = std::move(c); }
 
 // ---- fields -------------------------------------------------------------------------------
 
@@ -315,7 +311,7 @@ size_t TTinyBlobStream::Read(void* buf, size_t len) {
 
 void TTinyBlobStream::Write(const void* buf, size_t len) {
   if (size_t(FPos) + len > FData.size()) FData.resize(size_t(FPos) + len);
-  std::memcpy(FData.data() + FPos, buf, len);
+  if (len) std::memcpy(FData.data() + FPos, buf, len);  // an empty stream has no buffer
   FPos += int64_t(len);
   if (FMode != bmRead) {
     FTable->RequireEditing();
@@ -633,10 +629,12 @@ void TTinyTable::Refresh() {
 
 // ---- filter -------------------------------------------------------------------------------
 
+// Parses text (raising the parser's error) into a predicate over the current record.
 TTinyTable::TFilterPredicate TTinyTable::CompileFilter(const std::string& text, TFilterOptions opt) {
   if (text.empty()) return nullptr;
-  if (!gFilterCompiler) throw EDatabaseError(msg3::kNoFilterParser);
-  return gFilterCompiler(*this, text, opt);
+  auto parser = std::make_shared<TFilterParser>(*this);
+  parser->Parse(text);
+  return [parser, opt](TTinyTable&) { return parser->Evaluate(opt); };
 }
 
 bool TTinyTable::Accepts(const TFilterPredicate& pred) {
@@ -685,11 +683,21 @@ void TTinyTable::SetFilter(const std::string& text) {
 void TTinyTable::SetFilterOptions(TFilterOptions v) {
   bool changed = v.CaseInsensitive != FFilterOptions.CaseInsensitive ||
                  v.NoPartialCompare != FFilterOptions.NoPartialCompare;
+  if (!changed || !Active() || !FFiltered) {
+    FFilterOptions = v;
+    return;
+  }
+  if (FState != dsBrowse) Cancel();
+  TFilterOptions previous = FFilterOptions;
   FFilterOptions = v;
-  if (changed && Active() && FFiltered) {
+  try {
     SelectOrder();
+    if (FMaster) MasterChanged();
     ApplyFilterToView();
     First();
+  } catch (...) {
+    FFilterOptions = previous;
+    throw;
   }
 }
 

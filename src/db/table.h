@@ -200,11 +200,8 @@ class TTinyTable {
   void Cancel();
   void Delete();
 
-  // A compiled filter expression; installed by the filter expression module.
+  // A parsed filter expression bound to this cursor, evaluated for the current record.
   using TFilterPredicate = std::function<bool(TTinyTable&)>;
-  using TFilterCompiler =
-      std::function<TFilterPredicate(TTinyTable&, const std::string& text, TFilterOptions opt)>;
-  static void SetFilterCompiler(TFilterCompiler c);
 
   // ---- used by fields, blob streams and the database ----
   TRecordBuffer* CurrentBuffer();

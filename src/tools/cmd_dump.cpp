@@ -1,5 +1,6 @@
 // quorvex-pack dump: the whole database as one JSON document, for inspecting and
 // comparing packages.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -47,12 +48,33 @@ json IndexOptions(TTDIndexOptions o) {
   return out;
 }
 
-json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, json* settingsError) {
+// Options "caseInsensitive" and "noPartialCompare", separated by commas.
+bool ParseFilterOptions(const std::string& list, TFilterOptions& out) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = std::min(list.find(',', start), list.size());
+    std::string item = list.substr(start, end - start);
+    if (item == "caseInsensitive")
+      out.CaseInsensitive = true;
+    else if (item == "noPartialCompare")
+      out.NoPartialCompare = true;
+    else if (!item.empty())
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, json* settingsError,
+               const std::string& filter = {}, TFilterOptions filterOptions = {}) {
   TTinyTable t;
   t.SetDatabaseName(db.DatabaseName());
   t.SetTableName(name);
   t.SetPhysicalOrder(true);
   t.SetReadOnly(true);
+  t.SetFilter(filter);
+  t.SetFilterOptions(filterOptions);
+  t.SetFiltered(!filter.empty());
   t.Open();
   TTinyTableIO& io = *t.TableIO();
   json out;
@@ -109,8 +131,15 @@ int CmdDump(const TArgs& argsIn) {
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt)) return 2;
   std::optional<std::string> only = TakeOption(args, "--table");
-  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
-    std::fprintf(stderr, "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT] [--table NAME]\n");
+  std::optional<std::string> filter = TakeOption(args, "--filter");
+  std::optional<std::string> filterOptionList = TakeOption(args, "--filter-options");
+  TFilterOptions filterOptions;
+  if (args.size() != 1 || args[0].rfind("--", 0) == 0 || (filter && !only) ||
+      (filterOptionList && !ParseFilterOptions(*filterOptionList, filterOptions))) {
+    std::fprintf(
+        stderr,
+        "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT] [--table NAME"
+        " [--filter EXPRESSION [--filter-options caseInsensitive,noPartialCompare]]]\n");
     return 2;
   }
   opt.File = args[0];
@@ -143,8 +172,13 @@ int CmdDump(const TArgs& argsIn) {
     if (only && !SameText(*only, name)) continue;
     found = true;
     try {
-      tables.push_back(DumpTable(*db, name, &settings, &settingsError));
+      tables.push_back(
+          DumpTable(*db, name, &settings, &settingsError, filter.value_or(""), filterOptions));
     } catch (const std::exception& e) {
+      if (filter) {  // a filter that does not parse or type-check
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+      }
       tables.push_back({{"name", name}, {"error", e.what()}});
       status = 1;
     }
