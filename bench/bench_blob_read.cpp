@@ -46,7 +46,7 @@ struct Fixture {
 
   void Build(Package& p, bool compressed) {
     p.path = dir + (compressed ? "/packed.db" : "/plain.db");
-    qv::TDatabaseSpec schema;
+    qv::TDatabaseSchema schema;
     schema.Compressed = compressed;
     schema.Tables = {{"Images", {{"n", qv::ftInteger}, {"imagedata", qv::ftBlob}}, {}}};
     qv::CreateDatabaseFile(p.path, schema);

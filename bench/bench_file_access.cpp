@@ -23,7 +23,7 @@ struct Fixture {
     char tmpl[] = "/tmp/qvbench.XXXXXX";
     int fd = mkstemp(tmpl);
     path = tmpl;
-    qv::TDatabaseSpec schema;
+    qv::TDatabaseSchema schema;
     schema.Tables = {{"T", {{"n", qv::ftInteger}}, {}}};
     qv::TBytes db = qv::BuildDatabaseImage(schema);
     db.resize(kDbSize, 0x5A);

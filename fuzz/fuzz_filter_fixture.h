@@ -12,7 +12,7 @@
 namespace qv::fuzz {
 
 inline TBytes FilterFuzzImage() {
-  TDatabaseSpec schema;
+  TDatabaseSchema schema;
   TTableSpec t;
   t.Name = "T";
   t.Fields = {{"id", ftAutoInc},     {"name", ftString, 20}, {"code", ftFixedChar, 4},

@@ -176,8 +176,8 @@ void WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
   }
 }
 
-TDatabaseSpec PackageSpec(const TBuildOptions& opt) {
-  TDatabaseSpec schema;
+TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
+  TDatabaseSchema schema;
   schema.Compressed = opt.Compress;
   if (opt.Password) {
     schema.Encrypted = true;

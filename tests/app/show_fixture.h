@@ -42,7 +42,7 @@ inline double LocalTime(int y, int mo, int d, int h, int mi, int s) {
 
 // Writes the show to path and returns the package's start offset.
 inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
-  TDatabaseSpec db;
+  TDatabaseSchema db;
   if (!schema.Password.empty()) {
     db.Encrypted = true;
     db.EncryptAlgo = "Blowfish";

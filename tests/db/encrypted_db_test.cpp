@@ -16,7 +16,7 @@ namespace qv {
 namespace {
 
 std::string Create(const std::string& path, const std::string& cipher, int mode, bool compressed) {
-  TDatabaseSpec schema;
+  TDatabaseSchema schema;
   schema.Encrypted = true;
   schema.EncryptAlgo = cipher;
   schema.CipherMode = uint8_t(mode);
@@ -78,7 +78,7 @@ TEST(EncryptedDb, ShortFieldsFollowTheModesPartialBlockRule) {
   test::TTempDir dir;
   for (int mode : {1, 4}) {
     std::string db = dir.File("m" + std::to_string(mode));
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Encrypted = true;
     schema.EncryptAlgo = "Blowfish";
     schema.CipherMode = uint8_t(mode);

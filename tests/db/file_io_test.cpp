@@ -13,7 +13,7 @@ namespace qv {
 namespace {
 
 TBytes EmptyDb() {
-  TDatabaseSpec schema;
+  TDatabaseSchema schema;
   schema.Tables.push_back({"Images", {{"filename", ftString, 100}}, {}});
   return BuildDatabaseImage(schema);
 }

@@ -13,7 +13,7 @@ namespace {
 class FilterCursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Tables = {{"T", {{"n", ftInteger}, {"s", ftString, 10}}, {{"bys", 0, {"s"}}}}};
     mem = std::make_unique<TMemoryStream>(BuildDatabaseImage(schema));
     const char* names[] = {"pear", "Apple", "fig", "apricot", "Ape"};

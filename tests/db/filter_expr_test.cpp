@@ -108,7 +108,7 @@ struct TCase {
 class FilterExprTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Tables = {test::EveryTypeTable()};
     mem = std::make_unique<TMemoryStream>(BuildDatabaseImage(schema));
     test::AppendRecords(

@@ -21,7 +21,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Tables = {{"Images", {{"n", ftInteger}}, {}}, {"Musics", {{"n", ftInteger}}, {}}};
     TBytes img = BuildDatabaseImage(schema);
     // The database appended to a host file, as in a show.
@@ -107,7 +107,7 @@ TEST_F(SessionTest, ExplicitDatabaseRules) {
   EXPECT_EQ(ErrorOf([&] { other.SetDatabaseName("SHOWS"); }), "重复数据库名称 'SHOWS'");
 
   // Plain database file for the explicit one.
-  TDatabaseSpec schema;
+  TDatabaseSchema schema;
   schema.Tables = {{"T", {{"n", ftInteger}}, {}}};
   CreateDatabaseFile(dir.File("plain.db"), schema);
   db.SetFileName(dir.File("plain.db"));
@@ -155,6 +155,51 @@ TEST_F(SessionTest, SessionRules) {
   t.Open();
   EXPECT_EQ(t.Database()->Session(), &s2);
   EXPECT_EQ(Default().FindDatabase(path), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A timer the test drives by hand, standing in for the user interface's QTimer.
+struct FakeTimer : TEngineTimer {
+  static inline int interval = 0;
+  static inline std::function<void()> tick;
+  void Start(int ms, std::function<void()> t) override {
+    interval = ms;
+    tick = std::move(t);
+  }
+  void Stop() override { tick = nullptr; }
+};
+
+TEST(AutoFlush, FlushesWrittenFilesOnEachTick) {
+  SetEngineTimerFactory([] { return std::make_unique<FakeTimer>(); });
+  test::TTempDir dir;
+  TDatabaseSchema schema;
+  schema.Tables = {{"T", {{"n", ftInteger}}, {}}};
+  CreateDatabaseFile(dir.File("db"), schema);
+  TTinyDatabase db;
+  db.SetDatabaseName("flushme");
+  db.SetFileName(dir.File("db"));
+  db.SetAutoFlushInterval(250);
+  db.SetAutoFlush(true);
+  db.Open();
+  ASSERT_TRUE(FakeTimer::tick);
+  EXPECT_EQ(FakeTimer::interval, 250);
+  TTinyTable t(db);
+  t.SetTableName("T");
+  t.Open();
+  t.Append();
+  t.FieldByName("n").SetAsInteger(1);
+  t.Post();
+  EXPECT_FALSE(db.FileIO()->IsFlushed());
+  FakeTimer::tick();
+  EXPECT_TRUE(db.FileIO()->IsFlushed());
+  db.SetAutoFlush(false);
+  EXPECT_FALSE(FakeTimer::tick);
+  SetEngineTimerFactory(nullptr);
 }
 
 }  // namespace

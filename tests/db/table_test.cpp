@@ -22,7 +22,7 @@ using test::SetBlob;
 class TableTest : public ::testing::Test {
  protected:
   std::string Create(const std::vector<TTableSpec>& tables, bool compressed = false) {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Compressed = compressed;
     schema.Tables = tables;
     std::string path = dir.File("db" + std::to_string(++count));

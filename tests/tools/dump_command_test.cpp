@@ -18,7 +18,7 @@ using nlohmann::json;
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Tables = {{"Images",
                     {{"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"imagedata", ftBlob}},
                     {{"pk", tiPrimary, {"filename"}}}},
@@ -104,7 +104,7 @@ namespace {
 
 TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
   test::TTempDir dir;
-  TDatabaseSpec schema;
+  TDatabaseSchema schema;
   schema.Encrypted = true;
   schema.EncryptAlgo = "Gost";
   schema.CipherMode = 2;

@@ -14,7 +14,7 @@ using nlohmann::json;
 class DumpFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDatabaseSpec schema;
+    TDatabaseSchema schema;
     schema.Tables = {{"Images", {{"filename", ftString, 255}, {"n", ftInteger}}, {}},
                    {"Musics", {{"n", ftInteger}}, {}}};
     db = dir.File("show.db");

@@ -25,7 +25,7 @@ void PutName(uint8_t* p, const std::string& utf8, const char* what) {
 
 }  // namespace
 
-TBytes BuildDatabaseImage(const TDatabaseSpec& schema) {
+TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
   if (schema.Tables.size() > size_t(fmt::kMaxTables)) throw EDatabaseError("Too many tables");
   const size_t headerBytes = schema.Tables.size() * size_t(fmt::kTableHeaderSize);
   TBytes img(size_t(fmt::kFirstFreePos) + headerBytes, 0);
@@ -104,7 +104,7 @@ TBytes BuildDatabaseImage(const TDatabaseSpec& schema) {
   return img;
 }
 
-void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& schema) {
+void CreateDatabaseFile(const std::string& path, const TDatabaseSchema& schema) {
   TBytes img = BuildDatabaseImage(schema);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw EDatabaseError(FormatMsg(msg::kCannotOpenFile, path));

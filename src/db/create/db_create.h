@@ -32,7 +32,7 @@ struct TTableSpec {
   std::vector<TIndexSpec> Indexes;
 };
 
-struct TDatabaseSpec {
+struct TDatabaseSchema {
   std::string Version = "2.0";
   bool Compressed = false;
   std::string CompressAlgo = "ZLIB";
@@ -47,8 +47,8 @@ struct TDatabaseSpec {
 // The bytes of an empty database. Raises EDatabaseError for a schema the format cannot
 // hold (too many tables, fields or indexes, unknown field types or key fields, names
 // longer than 32 bytes or not representable in code page 936).
-TBytes BuildDatabaseImage(const TDatabaseSpec& schema);
+TBytes BuildDatabaseImage(const TDatabaseSchema& schema);
 // Writes BuildDatabaseImage to path (created or truncated).
-void CreateDatabaseFile(const std::string& path, const TDatabaseSpec& schema);
+void CreateDatabaseFile(const std::string& path, const TDatabaseSchema& schema);
 
 }  // namespace qv
