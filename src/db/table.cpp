@@ -297,36 +297,42 @@ TTinyBlobStream::TTinyBlobStream(TTinyTable& table, int fieldNo, TBlobStreamMode
     b->Blobs[size_t(fieldNo)].Clear();
     table.FieldChanged(fieldNo);
   } else if (b) {
-    FData = b->Blobs[size_t(fieldNo)].Bytes();
+    FShared = b->Blobs[size_t(fieldNo)].Shared();
   }
 }
 
+TBytes& TTinyBlobStream::Writable() {
+  if (!FOwn) FOwn = std::make_shared<TBytes>(*FShared);
+  return *FOwn;
+}
+
+void TTinyBlobStream::Publish() {
+  if (FMode == bmRead) return;
+  FTable->RequireEditing();
+  FTable->CurrentBuffer()->Blobs[size_t(FFieldNo)].SetBytes(*FOwn);
+  FTable->FieldChanged(FFieldNo);
+}
+
 size_t TTinyBlobStream::Read(void* buf, size_t len) {
-  if (FPos >= int64_t(FData.size())) return 0;
-  size_t n = std::min(len, FData.size() - size_t(FPos));
-  std::memcpy(buf, FData.data() + FPos, n);
+  const TBytes& d = Data();
+  if (FPos >= int64_t(d.size())) return 0;
+  size_t n = std::min(len, d.size() - size_t(FPos));
+  std::memcpy(buf, d.data() + FPos, n);
   FPos += int64_t(n);
   return n;
 }
 
 void TTinyBlobStream::Write(const void* buf, size_t len) {
-  if (size_t(FPos) + len > FData.size()) FData.resize(size_t(FPos) + len);
-  if (len) std::memcpy(FData.data() + FPos, buf, len);  // an empty stream has no buffer
+  TBytes& d = Writable();
+  if (size_t(FPos) + len > d.size()) d.resize(size_t(FPos) + len);
+  if (len) std::memcpy(d.data() + FPos, buf, len);  // an empty stream has no buffer
   FPos += int64_t(len);
-  if (FMode != bmRead) {
-    FTable->RequireEditing();
-    FTable->CurrentBuffer()->Blobs[size_t(FFieldNo)].SetBytes(FData);
-    FTable->FieldChanged(FFieldNo);
-  }
+  Publish();
 }
 
 void TTinyBlobStream::Truncate() {
-  FData.resize(size_t(FPos));
-  if (FMode != bmRead) {
-    FTable->RequireEditing();
-    FTable->CurrentBuffer()->Blobs[size_t(FFieldNo)].SetBytes(FData);
-    FTable->FieldChanged(FFieldNo);
-  }
+  Writable().resize(size_t(FPos));
+  Publish();
 }
 
 // ---- properties ---------------------------------------------------------------------------

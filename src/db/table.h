@@ -76,7 +76,7 @@ class TField {
 class TTinyBlobStream {
  public:
   TTinyBlobStream(TTinyTable& table, int fieldNo, TBlobStreamMode mode);
-  int64_t Size() const { return int64_t(FData.size()); }
+  int64_t Size() const { return int64_t(Data().size()); }
   int64_t Position() const { return FPos; }
   void Seek(int64_t pos) { FPos = pos < 0 ? 0 : pos; }
   size_t Read(void* buf, size_t len);
@@ -84,13 +84,20 @@ class TTinyBlobStream {
   // field's new value.
   void Write(const void* buf, size_t len);
   void Truncate();
-  const TBytes& Bytes() const { return FData; }
+  // The whole value. A stream that was only read shares the record's loaded value
+  // instead of holding a second copy.
+  const TBytes& Bytes() const { return Data(); }
 
  private:
+  const TBytes& Data() const { return FOwn ? *FOwn : *FShared; }
+  TBytes& Writable();
+  void Publish();
+
   TTinyTable* FTable;
   int FFieldNo;
   TBlobStreamMode FMode;
-  TBytes FData;
+  std::shared_ptr<const TBytes> FShared = std::make_shared<TBytes>();
+  std::shared_ptr<TBytes> FOwn;  // set once the stream is written to
   int64_t FPos = 0;
 };
 

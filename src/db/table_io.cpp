@@ -38,19 +38,24 @@ void TOptimBlobStream::SetSource(TTinyTableIO* table, int64_t descPos, bool encr
   FCompressed = compressed;
   FLoaded = false;
   FModified = false;
-  FData.clear();
+  FData = std::make_shared<TBytes>();
 }
 
 const TBytes& TOptimBlobStream::Bytes() {
   if (!FLoaded && FTable) {
-    FData = FTable->ReadBlob(FDescPos, FEncrypted, FCompressed);
+    FData = std::make_shared<TBytes>(FTable->ReadBlob(FDescPos, FEncrypted, FCompressed));
     FLoaded = true;
   }
+  return *FData;
+}
+
+std::shared_ptr<const TBytes> TOptimBlobStream::Shared() {
+  Bytes();
   return FData;
 }
 
 void TOptimBlobStream::SetBytes(TBytes value) {
-  FData = std::move(value);
+  FData = std::make_shared<TBytes>(std::move(value));
   FLoaded = true;
   FModified = true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class TOptimBlobStream {
  public:
   void SetSource(TTinyTableIO* table, int64_t descPos, bool encrypted, bool compressed);
   const TBytes& Bytes();
+  // The loaded value itself, shared rather than copied: it stays valid after the holder
+  // moves on to another record.
+  std::shared_ptr<const TBytes> Shared();
   void SetBytes(TBytes value);
   void Clear();
   bool Loaded() const { return FLoaded; }
@@ -60,7 +64,7 @@ class TOptimBlobStream {
   bool FCompressed = false;
   bool FLoaded = true;
   bool FModified = false;
-  TBytes FData;
+  std::shared_ptr<TBytes> FData = std::make_shared<TBytes>();
 };
 
 // The values of one record: the record block's bytes with every non-blob field already

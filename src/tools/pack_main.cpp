@@ -8,9 +8,16 @@ namespace qv::pack {
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       // Entries are added here as each subcommand lands.
+      {"build",
+       "build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail FILE] "
+       "[--compress] [--password TEXT --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
+       CmdBuild},
+      {"info", "info SHOW [--password TEXT]", CmdInfo},
+      {"verify", "verify SHOW [--password TEXT]", CmdVerify},
       {"dump", "dump FILE [--package | --offset N] [--password TEXT] [--table NAME]", CmdDump},
       {"facts", "facts FILE...", CmdFacts},
       {"caption", "caption --template TEXT FILE...", CmdCaption},
+      {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT]", CmdExtract},
   };
   return kCommands;
 }
