@@ -22,6 +22,7 @@
 #include "db/byte_order.h"
 #include "db/create/db_create.h"
 #include "db/table.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -170,27 +171,6 @@ BENCHMARK(BM_CursorCompressed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pread)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteBlob)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto t = [&](const char* n) {
-      for (auto& [k, v] : times_)
-        if (k.rfind(n, 0) == 0) return v;
-      return 0.0;
-    };
-    std::printf("ratio cursor/pread (uncompressed): %.3f (target <= 1.10)\n", t("BM_CursorPlain") / t("BM_Pread"));
-    std::printf("ratio cursor/sqlite (uncompressed): %.3f (target <= 1.00)\n", t("BM_CursorPlain") / t("BM_SqliteBlob"));
-    std::printf("ratio compressed/uncompressed cursor: %.3f\n", t("BM_CursorCompressed") / t("BM_CursorPlain"));
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -227,7 +207,13 @@ int main(int argc, char** argv) {
                 path->c_str(), fixture.sizes.size(), fixture.largest / 1024,
                 (long long)((gPeak.load() - base) / 1024));
   }
-  RatioReporter reporter;
+  using qv::bench::TRatioReporter;
+  TRatioReporter reporter([](const TRatioReporter::TTimes& t) {
+    auto time = [&](const char* n) { return TRatioReporter::Time(t, n); };
+    std::printf("ratio cursor/pread (uncompressed): %.3f (target <= 1.10)\n", time("BM_CursorPlain") / time("BM_Pread"));
+    std::printf("ratio cursor/sqlite (uncompressed): %.3f (target <= 1.00)\n", time("BM_CursorPlain") / time("BM_SqliteBlob"));
+    std::printf("ratio compressed/uncompressed cursor: %.3f\n", time("BM_CursorCompressed") / time("BM_CursorPlain"));
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;
 }

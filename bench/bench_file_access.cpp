@@ -10,6 +10,7 @@
 
 #include "db/create/db_create.h"
 #include "db/file_io.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -70,29 +71,17 @@ void BM_Pread(benchmark::State& st) {
 BENCHMARK(BM_FileIOReadAt)->Arg(75)->Arg(5124)->Arg(65536);
 BENCHMARK(BM_Pread)->Arg(75)->Arg(5124)->Arg(65536);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* arg : {"75", "5124", "65536"}) {
-      double a = times_[std::string("BM_FileIOReadAt/") + arg], b = times_[std::string("BM_Pread/") + arg];
-      if (a > 0 && b > 0) std::printf("ratio file access/pread at %s bytes: %.3f (target <= 1.05)\n", arg, a / b);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
+  F();  // the sample data is made before anything is timed
+  using qv::bench::TRatioReporter;
+  return TRatioReporter::Main(argc, argv, [](const TRatioReporter::TTimes& t) {
+    for (const char* arg : {"75", "5124", "65536"}) {
+      double a = TRatioReporter::Time(t, std::string("BM_FileIOReadAt/") + arg);
+      double b = TRatioReporter::Time(t, std::string("BM_Pread/") + arg);
+      if (a > 0 && b > 0) std::printf("ratio file access/pread at %s bytes: %.3f (target <= 1.05)\n", arg, a / b);
+    }
+  });
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "db/modules/compress_zlib.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -57,27 +58,14 @@ BENCHMARK(BM_ModuleDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond);
 
 // Collects the two timings and prints their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double m = times_["BM_ModuleDecode"], raw = times_["BM_RawInflate"];
-    if (m > 0 && raw > 0) std::printf("ratio module/inflate: %.3f (target <= 1.05)\n", m / raw);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
+  F();  // the sample data is made before anything is timed
+  using qv::bench::TRatioReporter;
+  return TRatioReporter::Main(argc, argv, [](const TRatioReporter::TTimes& t) {
+    double m = TRatioReporter::Time(t, "BM_ModuleDecode"), raw = TRatioReporter::Time(t, "BM_RawInflate");
+    if (m > 0 && raw > 0) std::printf("ratio module/inflate: %.3f (target <= 1.05)\n", m / raw);
+  });
 }

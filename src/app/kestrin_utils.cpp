@@ -125,20 +125,15 @@ bool SetFileDateTime(const std::string& path, double t) {
   TDateTimeParts p = DecodeDateTime(t);
   // The DOS form holds years 1980 to 2107 and seconds in units of two.
   if (p.Year < 1980 || p.Year > 2107) return false;
-  std::tm tm{};
-  tm.tm_year = p.Year - 1900;
-  tm.tm_mon = p.Month - 1;
-  tm.tm_mday = p.Day;
-  tm.tm_hour = p.Hour;
-  tm.tm_min = p.Minute;
-  tm.tm_sec = p.Second & ~1;
-  tm.tm_isdst = -1;
-  std::time_t when = std::mktime(&tm);
-  if (when == std::time_t(-1)) return false;
+  p.Second &= ~1;
+  p.MSec = 0;
+  std::optional<double> dos = EncodeDateTime(p);
+  std::optional<std::time_t> when = dos ? DateTimeToUnix(*dos) : std::nullopt;
+  if (!when) return false;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // the access time stays
-  times[1].tv_sec = when;
+  times[1].tv_sec = *when;
   times[1].tv_nsec = 0;
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
