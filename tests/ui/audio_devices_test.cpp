@@ -1,0 +1,26 @@
+// The audio output check used by the catalogue. CI has no sound card and no sound server,
+// so the answer there is false; what matters is that asking never fails.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "ui/audio_devices.h"
+
+namespace qv {
+namespace {
+
+TEST(WaveOut, AnswersWithoutASoundCard) {
+  int argc = 1;
+  char name[] = "qv_ui_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication* app = QCoreApplication::instance();
+  std::unique_ptr<QCoreApplication> own;
+  if (!app) own = std::make_unique<QCoreApplication>(argc, argv);
+  bool available = WaveOutAvailable();
+  if (std::getenv("CI")) EXPECT_FALSE(available);
+  SUCCEED() << "audio outputs: " << available;
+}
+
+}  // namespace
+}  // namespace qv
