@@ -676,14 +676,19 @@ void TTinyTable::SetFilter(const std::string& text) {
   FFilter = text;
   if (!FFiltered) return;
   try {
-    SelectOrder();
-    if (FMaster) MasterChanged();
-    ApplyFilterToView();
-    First();
+    ReapplyFilter();
   } catch (...) {
     FFilter = previous;
     throw;
   }
+}
+
+// A fresh view of the current order, narrowed by the master link and the filter.
+void TTinyTable::ReapplyFilter() {
+  SelectOrder();
+  if (FMaster) MasterChanged();
+  ApplyFilterToView();
+  First();
 }
 
 void TTinyTable::SetFilterOptions(TFilterOptions v) {
@@ -697,10 +702,7 @@ void TTinyTable::SetFilterOptions(TFilterOptions v) {
   TFilterOptions previous = FFilterOptions;
   FFilterOptions = v;
   try {
-    SelectOrder();
-    if (FMaster) MasterChanged();
-    ApplyFilterToView();
-    First();
+    ReapplyFilter();
   } catch (...) {
     FFilterOptions = previous;
     throw;

@@ -223,6 +223,7 @@ class TTinyTable {
   void FetchAt(int pos);
   void Resync();
   void ApplyFilterToView();
+  void ReapplyFilter();
   bool Accepts(const TFilterPredicate& pred);
   TFilterPredicate CompileFilter(const std::string& text, TFilterOptions opt);
   bool FindRecord(bool restart, bool forward);

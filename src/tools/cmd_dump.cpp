@@ -146,7 +146,6 @@ int CmdDump(const TArgs& argsIn) {
   std::unique_ptr<TTinyDatabase> db;
   try {
     db = OpenPackageDatabase(opt);
-    db->CheckAccess();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -71,7 +71,6 @@ int CmdExtract(const TArgs& argsIn) {
   std::unique_ptr<TTinyDatabase> db;
   try {
     db = OpenPackageDatabase(opt);
-    db->CheckAccess();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

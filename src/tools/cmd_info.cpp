@@ -44,7 +44,6 @@ int CmdInfo(const TArgs& argsIn) {
   opt.Package = opt.Offset == 0;
   try {
     std::unique_ptr<TTinyDatabase> db = OpenPackageDatabase(opt);
-    db->CheckAccess();
     TTinyDBFileIO& io = *db->FileIO();
     struct stat st;
     ::stat(opt.File.c_str(), &st);

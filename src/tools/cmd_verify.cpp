@@ -241,7 +241,6 @@ int CmdVerify(const TArgs& argsIn) {
     opt.Offset = offset;
     try {
       std::unique_ptr<TTinyDatabase> db = OpenPackageDatabase(opt);
-      db->CheckAccess();
       for (const auto& t : tables) DecodeAll(*db, t, problems);
       // The package tables the player reads.
       auto count = [&](const char* name) {

@@ -66,6 +66,7 @@ std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool
   db->SetKeepConnection(true);
   if (opt.Password) db->SetPassword(*opt.Password);
   db->Open();
+  db->CheckAccess();  // every tool reads records: the password must fit
   return db;
 }
 

@@ -25,8 +25,9 @@ struct TOpenOptions {
 // Returns false (with a message on stderr) for a malformed value.
 bool TakeOpenOptions(TArgs& args, TOpenOptions& opt);
 
-// An explicit, read-only database on the file at the resolved offset. Raises
-// EDatabaseError ("应用程序已损坏！" for a package whose trailer fails the check).
+// An explicit, read-only database on the file at the resolved offset, with access
+// checked. Raises EDatabaseError ("应用程序已损坏！" for a package whose trailer fails the
+// check, "访问被拒绝" for a missing or wrong password).
 std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool readOnly = true);
 
 // Lower-case hexadecimal SHA-256 of bytes.
