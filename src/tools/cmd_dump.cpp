@@ -65,6 +65,23 @@ bool ParseFilterOptions(const std::string& list, TFilterOptions& out) {
   return true;
 }
 
+// The settings record as the player reads it: the first record of the table in the
+// cursor's own order (a primary index, if the table has one).
+void DecodeSettings(TTinyDatabase& db, const std::string& table, json& settings, json& error) {
+  TTinyTable t;
+  t.SetDatabaseName(db.DatabaseName());
+  t.SetTableName(table);
+  t.SetReadOnly(true);
+  t.Open();
+  TField* f = t.FindField("settingdata");
+  if (!f || !f->IsBlob() || t.Eof()) return;
+  try {
+    settings = SettingsToJson(ReadSettingsRecord(t.CreateBlobStream(*f, bmRead)->Bytes()));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+}
+
 json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, json* settingsError,
                const std::string& filter = {}, TFilterOptions filterOptions = {}) {
   TTinyTable t;
@@ -96,23 +113,12 @@ json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, js
   }
   out["indexes"] = indexes;
   json records = json::array();
-  bool first = true;
   for (t.First(); !t.Eof(); t.Next()) {
     json values = json::object();
     for (int i = 0; i < t.FieldCount(); ++i) values[t.Fields(i).FieldName()] = FieldValue(t, t.Fields(i));
     records.push_back({{"recno", t.CurrentRecordNumber()}, {"values", values}});
-    if (first && settingsOut && SameText(name, "Settings")) {
-      first = false;
-      if (TField* f = t.FindField("settingdata"); f && f->IsBlob()) {
-        try {
-          auto s = t.CreateBlobStream(*f, bmRead);
-          *settingsOut = SettingsToJson(ReadSettingsRecord(s->Bytes()));
-        } catch (const std::exception& e) {
-          *settingsError = e.what();
-        }
-      }
-    }
   }
+  if (settingsOut && SameText(name, "Settings")) DecodeSettings(db, name, *settingsOut, *settingsError);
   out["records"] = records;
   json orders = json::object();
   for (size_t i = 0; i < io.IndexDefs().size(); ++i) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/package_check.h"
+#include "app/settings_record.h"
 #include "db/byte_order.h"
 #include "db/database.h"
 #include "support/db_fixture.h"
@@ -130,6 +131,47 @@ TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "访问被拒绝\n");
   }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DumpSettings, DecodesTheFirstRecordTheWayThePlayerReadsIt) {
+  test::TTempDir dir;
+  TDatabaseSchema schema;
+  // A primary index puts the second record first, as the player's cursor sees it.
+  schema.Tables = {{"Settings", {{"k", ftInteger}, {"settingdata", ftBlob}}, {{"pk", tiPrimary, {"k"}}}}};
+  std::string db = dir.File("s.db");
+  CreateDatabaseFile(db, schema);
+  TSSExeSettings good;
+  good.SS_DelayTime = 7;
+  TBytes stream = WriteSettingsRecord(good);
+  test::AppendRecords(db, "Settings", 2, [&](TTinyTable& t, int i) {
+    t.FieldByName("k").SetAsInteger(i ? 1 : 2);
+    test::SetBlob(t, "settingdata", i ? stream : TBytes{'T', 'P', 'F', '0', 9});
+  });
+  auto r = test::RunPack({"dump", db});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  nlohmann::json doc = nlohmann::json::parse(r.Out);
+  EXPECT_EQ(doc["settings"]["SS_DelayTime"], 7);
+  EXPECT_FALSE(doc.contains("settingsError"));
+
+  // Only the damaged record left: reported, not fatal.
+  {
+    TTinyTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName("Settings");
+    t.Open();
+    t.Delete();  // the first in key order: the good one
+  }
+  r = test::RunPack({"dump", db});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  doc = nlohmann::json::parse(r.Out);
+  EXPECT_FALSE(doc.contains("settings"));
+  EXPECT_TRUE(doc["settingsError"].is_string());
 }
 
 }  // namespace
