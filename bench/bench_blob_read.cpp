@@ -7,16 +7,16 @@
 // log-uniformly from 100 KB to 5 MB (a database is at most 2 GiB).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <random>
 
 #include "db/byte_order.h"
@@ -86,8 +86,10 @@ struct Fixture {
     sqlitePath = dir + "/blobs.sqlite";
     sqlite3* db;
     sqlite3_open(sqlitePath.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; CREATE TABLE images(n INTEGER PRIMARY KEY, data BLOB);"
-                     "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=OFF; CREATE TABLE images(n INTEGER PRIMARY KEY, data BLOB);"
+                 "BEGIN;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st;
     sqlite3_prepare_v2(db, "INSERT INTO images VALUES(?, ?)", -1, &st, nullptr);
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -171,7 +173,6 @@ BENCHMARK(BM_CursorCompressed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pread)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteBlob)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
 }  // namespace
 
 // Counts live heap bytes so that the peak of a cursor pass can be measured exactly.
@@ -192,7 +193,9 @@ void operator delete(void* p) noexcept {
   gLive -= int64_t(malloc_usable_size(p));
   std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept {
+  operator delete(p);
+}
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -210,9 +213,12 @@ int main(int argc, char** argv) {
   using qv::bench::TRatioReporter;
   TRatioReporter reporter([](const TRatioReporter::TTimes& t) {
     auto time = [&](const char* n) { return TRatioReporter::Time(t, n); };
-    std::printf("ratio cursor/pread (uncompressed): %.3f (target <= 1.10)\n", time("BM_CursorPlain") / time("BM_Pread"));
-    std::printf("ratio cursor/sqlite (uncompressed): %.3f (target <= 1.00)\n", time("BM_CursorPlain") / time("BM_SqliteBlob"));
-    std::printf("ratio compressed/uncompressed cursor: %.3f\n", time("BM_CursorCompressed") / time("BM_CursorPlain"));
+    std::printf("ratio cursor/pread (uncompressed): %.3f (target <= 1.10)\n",
+                time("BM_CursorPlain") / time("BM_Pread"));
+    std::printf("ratio cursor/sqlite (uncompressed): %.3f (target <= 1.00)\n",
+                time("BM_CursorPlain") / time("BM_SqliteBlob"));
+    std::printf("ratio compressed/uncompressed cursor: %.3f\n",
+                time("BM_CursorCompressed") / time("BM_CursorPlain"));
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   return 0;

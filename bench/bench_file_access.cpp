@@ -29,7 +29,8 @@ struct Fixture {
     qv::TBytes db = qv::BuildDatabaseImage(schema);
     db.resize(kDbSize, 0x5A);
     qv::TBytes host(kOffset, 0x90);
-    if (pwrite(fd, host.data(), host.size(), 0) < 0 || pwrite(fd, db.data(), db.size(), kOffset) < 0)
+    if (pwrite(fd, host.data(), host.size(), 0) < 0 ||
+        pwrite(fd, db.data(), db.size(), kOffset) < 0)
       std::perror("pwrite");
     close(fd);
     std::mt19937 rng(1);
@@ -71,7 +72,6 @@ void BM_Pread(benchmark::State& st) {
 BENCHMARK(BM_FileIOReadAt)->Arg(75)->Arg(5124)->Arg(65536);
 BENCHMARK(BM_Pread)->Arg(75)->Arg(5124)->Arg(65536);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     for (const char* arg : {"75", "5124", "65536"}) {
       double a = TRatioReporter::Time(t, std::string("BM_FileIOReadAt/") + arg);
       double b = TRatioReporter::Time(t, std::string("BM_Pread/") + arg);
-      if (a > 0 && b > 0) std::printf("ratio file access/pread at %s bytes: %.3f (target <= 1.05)\n", arg, a / b);
+      if (a > 0 && b > 0)
+        std::printf("ratio file access/pread at %s bytes: %.3f (target <= 1.05)\n", arg, a / b);
     }
   });
 }

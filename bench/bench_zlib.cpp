@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   F();  // the sample data is made before anything is timed
   using qv::bench::TRatioReporter;
   return TRatioReporter::Main(argc, argv, [](const TRatioReporter::TTimes& t) {
-    double m = TRatioReporter::Time(t, "BM_ModuleDecode"), raw = TRatioReporter::Time(t, "BM_RawInflate");
+    double m = TRatioReporter::Time(t, "BM_ModuleDecode"),
+           raw = TRatioReporter::Time(t, "BM_RawInflate");
     if (m > 0 && raw > 0) std::printf("ratio module/inflate: %.3f (target <= 1.05)\n", m / raw);
   });
 }

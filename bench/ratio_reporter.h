@@ -14,7 +14,8 @@ namespace qv::bench {
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   using TTimes = std::map<std::string, double>;
-  explicit TRatioReporter(std::function<void(const TTimes&)> summary) : FSummary(std::move(summary)) {}
+  explicit TRatioReporter(std::function<void(const TTimes&)> summary)
+      : FSummary(std::move(summary)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();

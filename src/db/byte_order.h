@@ -7,15 +7,21 @@
 
 namespace qv {
 
-inline uint16_t LoadLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t LoadLE16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t LoadLE32u(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline int32_t LoadLE32(const uint8_t* p) { return int32_t(LoadLE32u(p)); }
+inline int32_t LoadLE32(const uint8_t* p) {
+  return int32_t(LoadLE32u(p));
+}
 inline uint64_t LoadLE64u(const uint8_t* p) {
   return uint64_t(LoadLE32u(p)) | (uint64_t(LoadLE32u(p + 4)) << 32);
 }
-inline int64_t LoadLE64(const uint8_t* p) { return int64_t(LoadLE64u(p)); }
+inline int64_t LoadLE64(const uint8_t* p) {
+  return int64_t(LoadLE64u(p));
+}
 inline double LoadLEDouble(const uint8_t* p) {
   uint64_t u = LoadLE64u(p);
   double d;

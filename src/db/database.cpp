@@ -26,7 +26,9 @@ std::function<std::unique_ptr<TEngineTimer>()> gTimerFactory;
 bool gMakingDefault = false;
 }  // namespace
 
-void SetPasswordPrompt(TPasswordPrompt prompt) { gPrompt = std::move(prompt); }
+void SetPasswordPrompt(TPasswordPrompt prompt) {
+  gPrompt = std::move(prompt);
+}
 void SetEngineTimerFactory(std::function<std::unique_ptr<TEngineTimer>()> factory) {
   gTimerFactory = std::move(factory);
 }
@@ -189,7 +191,8 @@ TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* c
     fresh->FMediumType = cursor ? cursor->MediumType() : mtDisk;
     fresh->SetDatabaseName(name);
     fresh->FReadOnly = cursor ? cursor->ReadOnly() : false;
-    if (cursor && cursor->KestrinStartOffSet() > 0) fresh->FStartOffset = cursor->KestrinStartOffSet();
+    if (cursor && cursor->KestrinStartOffSet() > 0)
+      fresh->FStartOffset = cursor->KestrinStartOffSet();
     fresh->FKeepConnection = FKeepConnections;
     AddDatabase(fresh.get());
     db = fresh.get();
@@ -309,8 +312,12 @@ void TTinyDatabase::AutoFlushTick() {
   if (FFileIO && FFileIO->IsOpen() && !FFileIO->IsFlushed()) FFileIO->Flush();
 }
 
-int TTinyDatabase::LockRetryCount() const { return FSession ? FSession->LockRetryCount() : 20; }
-int TTinyDatabase::LockWaitTime() const { return FSession ? FSession->LockWaitTime() : 100; }
+int TTinyDatabase::LockRetryCount() const {
+  return FSession ? FSession->LockRetryCount() : 20;
+}
+int TTinyDatabase::LockWaitTime() const {
+  return FSession ? FSession->LockWaitTime() : 100;
+}
 
 void TTinyDatabase::SetConnected(bool v) {
   if (v == Connected()) return;

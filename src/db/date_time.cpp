@@ -44,11 +44,13 @@ bool IsValidDate(int year, int month, int day) {
 
 std::optional<double> EncodeDateTime(const TDateTimeParts& p) {
   if (!IsValidDate(p.Year, p.Month, p.Day)) return std::nullopt;
-  if (p.Hour < 0 || p.Hour > 23 || p.Minute < 0 || p.Minute > 59 || p.Second < 0 ||
-      p.Second > 59 || p.MSec < 0 || p.MSec > 999)
+  if (p.Hour < 0 || p.Hour > 23 || p.Minute < 0 || p.Minute > 59 || p.Second < 0 || p.Second > 59 ||
+      p.MSec < 0 || p.MSec > 999)
     return std::nullopt;
-  double date = double(DaysFromCivil(p.Year, unsigned(p.Month), unsigned(p.Day)) + kUnixEpochOffset);
-  double time = (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0 + p.MSec) / kMSecsPerDay;
+  double date =
+      double(DaysFromCivil(p.Year, unsigned(p.Month), unsigned(p.Day)) + kUnixEpochOffset);
+  double time =
+      (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0 + p.MSec) / kMSecsPerDay;
   return date < 0 ? date - time : date + time;
 }
 
@@ -104,8 +106,13 @@ double MSecsToDateTime(double msecs) {
 double UnixToDateTime(std::time_t t) {
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return 0;
-  TDateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                   tm.tm_sec > 59 ? 59 : tm.tm_sec, 0};
+  TDateTimeParts p{tm.tm_year + 1900,
+                   tm.tm_mon + 1,
+                   tm.tm_mday,
+                   tm.tm_hour,
+                   tm.tm_min,
+                   tm.tm_sec > 59 ? 59 : tm.tm_sec,
+                   0};
   return EncodeDateTime(p).value_or(0.0);
 }
 
@@ -130,8 +137,13 @@ double NowDateTime() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  TDateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                   tm.tm_sec > 59 ? 59 : tm.tm_sec, int(ts.tv_nsec / 1000000)};
+  TDateTimeParts p{tm.tm_year + 1900,
+                   tm.tm_mon + 1,
+                   tm.tm_mday,
+                   tm.tm_hour,
+                   tm.tm_min,
+                   tm.tm_sec > 59 ? 59 : tm.tm_sec,
+                   int(ts.tv_nsec / 1000000)};
   return EncodeDateTime(p).value_or(0.0);
 }
 

@@ -41,7 +41,8 @@ inline constexpr const char* kVersionNotCompatible = "Version 1.00 is not compat
 inline constexpr const char* kVersionTooHigh = "Version of database file is too High";
 inline constexpr const char* kInvalidDatabaseName = "Invalid database name '%s'";
 inline constexpr const char* kLockTimeout = "Wait for unlock time out";
-inline constexpr const char* kCompressModuleNotFound = "Compression algorithm module '%s' not found";
+inline constexpr const char* kCompressModuleNotFound =
+    "Compression algorithm module '%s' not found";
 inline constexpr const char* kEncryptModuleNotFound = "Encryption algorithm module '%s' not found";
 inline constexpr const char* kTableNotFound = "Table '%s' not found";
 inline constexpr const char* kInvalidUnique = "Invalid unique field value '%s'";

@@ -63,7 +63,9 @@ TTinyDBFileIO::TTinyDBFileIO(TTinyDBFileIOOwner* owner)
   }
 }
 
-TTinyDBFileIO::~TTinyDBFileIO() { Close(); }
+TTinyDBFileIO::~TTinyDBFileIO() {
+  Close();
+}
 
 void TTinyDBFileIO::CheckHeaderId(TDbStream& s, const std::string& name) {
   uint8_t id[fmt::kHeaderIdSize] = {};
@@ -136,7 +138,9 @@ void TTinyDBFileIO::Close() {
   FTableCount = 0;
 }
 
-bool TTinyDBFileIO::IsFlushed() const { return FStream ? FStream->IsFlushed() : true; }
+bool TTinyDBFileIO::IsFlushed() const {
+  return FStream ? FStream->IsFlushed() : true;
+}
 
 void TTinyDBFileIO::Flush() {
   if (FStream && FStream->IsFileStream()) FStream->Flush();

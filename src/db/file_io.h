@@ -51,8 +51,8 @@ class TTinyDBFileIO {
 
   // Does nothing when already open. Raises the database errors of a failed open and
   // leaves the object closed.
-  void Open(const std::string& name, TTinyDBMediumType medium, int32_t startOffset,
-            bool readOnly, bool exclusive);
+  void Open(const std::string& name, TTinyDBMediumType medium, int32_t startOffset, bool readOnly,
+            bool exclusive);
   void Close();
   bool IsOpen() const { return FStream != nullptr; }
   bool IsFlushed() const;

@@ -6,7 +6,9 @@ bool IsBlobType(int type) {
   return (type >= ftBlob && type <= ftTypedBinary) || type == ftOraBlob || type == ftOraClob;
 }
 
-bool IsStringType(int type) { return type == ftString || type == ftFixedChar; }
+bool IsStringType(int type) {
+  return type == ftString || type == ftFixedChar;
+}
 
 int FieldStoredWidth(int type, int32_t declaredSize) {
   switch (type) {
@@ -36,29 +38,52 @@ int FieldStoredWidth(int type, int32_t declaredSize) {
 
 const char* FieldTypeName(int type) {
   switch (type) {
-    case ftString: return "ftString";
-    case ftSmallint: return "ftSmallint";
-    case ftInteger: return "ftInteger";
-    case ftWord: return "ftWord";
-    case ftBoolean: return "ftBoolean";
-    case ftFloat: return "ftFloat";
-    case ftCurrency: return "ftCurrency";
-    case ftDate: return "ftDate";
-    case ftTime: return "ftTime";
-    case ftDateTime: return "ftDateTime";
-    case ftAutoInc: return "ftAutoInc";
-    case ftBlob: return "ftBlob";
-    case ftMemo: return "ftMemo";
-    case ftGraphic: return "ftGraphic";
-    case ftFmtMemo: return "ftFmtMemo";
-    case ftParadoxOle: return "ftParadoxOle";
-    case ftDBaseOle: return "ftDBaseOle";
-    case ftTypedBinary: return "ftTypedBinary";
-    case ftFixedChar: return "ftFixedChar";
-    case ftLargeint: return "ftLargeint";
-    case ftOraBlob: return "ftOraBlob";
-    case ftOraClob: return "ftOraClob";
-    default: return "";
+    case ftString:
+      return "ftString";
+    case ftSmallint:
+      return "ftSmallint";
+    case ftInteger:
+      return "ftInteger";
+    case ftWord:
+      return "ftWord";
+    case ftBoolean:
+      return "ftBoolean";
+    case ftFloat:
+      return "ftFloat";
+    case ftCurrency:
+      return "ftCurrency";
+    case ftDate:
+      return "ftDate";
+    case ftTime:
+      return "ftTime";
+    case ftDateTime:
+      return "ftDateTime";
+    case ftAutoInc:
+      return "ftAutoInc";
+    case ftBlob:
+      return "ftBlob";
+    case ftMemo:
+      return "ftMemo";
+    case ftGraphic:
+      return "ftGraphic";
+    case ftFmtMemo:
+      return "ftFmtMemo";
+    case ftParadoxOle:
+      return "ftParadoxOle";
+    case ftDBaseOle:
+      return "ftDBaseOle";
+    case ftTypedBinary:
+      return "ftTypedBinary";
+    case ftFixedChar:
+      return "ftFixedChar";
+    case ftLargeint:
+      return "ftLargeint";
+    case ftOraBlob:
+      return "ftOraBlob";
+    case ftOraClob:
+      return "ftOraClob";
+    default:
+      return "";
   }
 }
 

@@ -54,7 +54,7 @@ TMemoryStream* TMemoryStream::Find(const std::string& name) {
   uint64_t id = 0;
   for (size_t i = 1; i < name.size(); ++i) {
     char c = name[i];
-    int v = (c >= '0' && c <= '9') ? c - '0'
+    int v = (c >= '0' && c <= '9')   ? c - '0'
             : (c >= 'a' && c <= 'f') ? c - 'a' + 10
             : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                      : -1;
@@ -92,17 +92,16 @@ TTinyDBFileStream::TTinyDBFileStream(const std::string& path, bool readOnly, boo
                                      int32_t startOffset)
     : FStartOffset(startOffset < 0 ? 0 : startOffset), FReadOnly(readOnly) {
   FFd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (FFd < 0)
-    throw EDatabaseError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  if (FFd < 0) throw EDatabaseError("Cannot open file \"" + path + "\". " + std::strerror(errno));
   // Linux has no share modes: an exclusive opener holds an exclusive whole-file lock,
   // every other opener a shared one, so the two exclude each other.
   if (::flock(FFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     int e = errno;
     ::close(FFd);
     FFd = -1;
-    throw EDatabaseError("Cannot open file \"" + path + "\". " +
-                         (e == EWOULDBLOCK ? "The file is being used by another process"
-                                           : std::strerror(e)));
+    throw EDatabaseError(
+        "Cannot open file \"" + path + "\". " +
+        (e == EWOULDBLOCK ? "The file is being used by another process" : std::strerror(e)));
   }
   struct stat st;
   if (::fstat(FFd, &st) == 0) FHostSize = st.st_size;

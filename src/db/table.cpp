@@ -53,14 +53,22 @@ std::string FormatFloat(double v) {
 
 // ---- fields -------------------------------------------------------------------------------
 
-const std::string& TField::FieldName() const { return FTable->FieldDefs()[size_t(FFieldNo)].Name; }
-int TField::DataType() const { return FTable->FieldDefs()[size_t(FFieldNo)].FieldType; }
+const std::string& TField::FieldName() const {
+  return FTable->FieldDefs()[size_t(FFieldNo)].Name;
+}
+int TField::DataType() const {
+  return FTable->FieldDefs()[size_t(FFieldNo)].FieldType;
+}
 int TField::Size() const {
   const auto& d = FTable->FieldDefs()[size_t(FFieldNo)];
   return IsStringType(d.FieldType) ? d.DataSize : 0;
 }
-bool TField::IsBlob() const { return IsBlobType(DataType()); }
-bool TField::IsNull() const { return FTable->CurrentBuffer() == nullptr; }
+bool TField::IsBlob() const {
+  return IsBlobType(DataType());
+}
+bool TField::IsNull() const {
+  return FTable->CurrentBuffer() == nullptr;
+}
 
 TBytes TField::AsBytes() const {
   if (IsBlob()) throw EDatabaseError(msg::kGeneralError);
@@ -87,13 +95,17 @@ std::string TField::AsString() const {
       while (n < b.size() && b[n]) ++n;
       return Cp936ToUtf8(std::string_view(reinterpret_cast<const char*>(b.data()), n));
     }
-    case ftBoolean: return AsBoolean() ? "True" : "False";
+    case ftBoolean:
+      return AsBoolean() ? "True" : "False";
     case ftFloat:
-    case ftCurrency: return FormatFloat(AsFloat());
+    case ftCurrency:
+      return FormatFloat(AsFloat());
     case ftDate:
     case ftTime:
-    case ftDateTime: return FormatDate(AsDateTime(), type);
-    default: return std::to_string(AsLargeInt());
+    case ftDateTime:
+      return FormatDate(AsDateTime(), type);
+    default:
+      return std::to_string(AsLargeInt());
   }
 }
 
@@ -101,23 +113,31 @@ int64_t TField::AsLargeInt() const {
   if (IsNull()) return 0;
   TBytes b = AsBytes();
   switch (DataType()) {
-    case ftSmallint: return int16_t(LoadLE16(b.data()));
-    case ftWord: return LoadLE16(b.data());
-    case ftBoolean: return LoadLE16(b.data()) ? 1 : 0;
+    case ftSmallint:
+      return int16_t(LoadLE16(b.data()));
+    case ftWord:
+      return LoadLE16(b.data());
+    case ftBoolean:
+      return LoadLE16(b.data()) ? 1 : 0;
     case ftInteger:
     case ftAutoInc:
     case ftDate:
-    case ftTime: return LoadLE32(b.data());
-    case ftLargeint: return LoadLE64(b.data());
+    case ftTime:
+      return LoadLE32(b.data());
+    case ftLargeint:
+      return LoadLE64(b.data());
     case ftFloat:
     case ftCurrency: {
       double d = LoadLEDouble(b.data());
       return std::isfinite(d) && std::fabs(d) < 9.2e18 ? int64_t(std::llround(d)) : 0;
     }
-    case ftDateTime: return int64_t(AsDateTime());
+    case ftDateTime:
+      return int64_t(AsDateTime());
     case ftString:
-    case ftFixedChar: return std::strtoll(AsString().c_str(), nullptr, 10);
-    default: return 0;
+    case ftFixedChar:
+      return std::strtoll(AsString().c_str(), nullptr, 10);
+    default:
+      return 0;
   }
 }
 
@@ -125,13 +145,17 @@ double TField::AsFloat() const {
   if (IsNull()) return 0;
   switch (DataType()) {
     case ftFloat:
-    case ftCurrency: return LoadLEDouble(AsBytes().data());
+    case ftCurrency:
+      return LoadLEDouble(AsBytes().data());
     case ftDate:
     case ftTime:
-    case ftDateTime: return AsDateTime();
+    case ftDateTime:
+      return AsDateTime();
     case ftString:
-    case ftFixedChar: return std::strtod(AsString().c_str(), nullptr);
-    default: return double(AsLargeInt());
+    case ftFixedChar:
+      return std::strtod(AsString().c_str(), nullptr);
+    default:
+      return double(AsLargeInt());
   }
 }
 
@@ -148,30 +172,39 @@ double TField::AsDateTime() const {
   if (IsNull()) return 0;
   TBytes b = AsBytes();
   switch (DataType()) {
-    case ftDate: return TimeStampToDateTime({0, LoadLE32(b.data())}).value_or(0.0);
-    case ftTime: return TimeStampToDateTime({LoadLE32(b.data()), kDateDelta}).value_or(0.0);
-    case ftDateTime: return MSecsToDateTime(LoadLEDouble(b.data()));
+    case ftDate:
+      return TimeStampToDateTime({0, LoadLE32(b.data())}).value_or(0.0);
+    case ftTime:
+      return TimeStampToDateTime({LoadLE32(b.data()), kDateDelta}).value_or(0.0);
+    case ftDateTime:
+      return MSecsToDateTime(LoadLEDouble(b.data()));
     case ftFloat:
-    case ftCurrency: return LoadLEDouble(b.data());
-    default: return double(AsLargeInt());
+    case ftCurrency:
+      return LoadLEDouble(b.data());
+    default:
+      return double(AsLargeInt());
   }
 }
 
 TVariant TField::Value() const {
   if (IsNull()) return std::monostate{};
   switch (DataType()) {
-    case ftBoolean: return AsBoolean();
+    case ftBoolean:
+      return AsBoolean();
     case ftSmallint:
     case ftWord:
     case ftInteger:
     case ftAutoInc:
-    case ftLargeint: return AsLargeInt();
+    case ftLargeint:
+      return AsLargeInt();
     case ftFloat:
     case ftCurrency:
     case ftDate:
     case ftTime:
-    case ftDateTime: return AsFloat();
-    default: return AsString();
+    case ftDateTime:
+      return AsFloat();
+    default:
+      return AsString();
   }
 }
 
@@ -201,14 +234,20 @@ void TField::SetAsString(const std::string& utf8) {
       return;
     }
     case ftFloat:
-    case ftCurrency: SetAsFloat(std::strtod(utf8.c_str(), nullptr)); return;
+    case ftCurrency:
+      SetAsFloat(std::strtod(utf8.c_str(), nullptr));
+      return;
     case ftDate:
     case ftTime:
-    case ftDateTime: SetAsDateTime(std::strtod(utf8.c_str(), nullptr)); return;
+    case ftDateTime:
+      SetAsDateTime(std::strtod(utf8.c_str(), nullptr));
+      return;
     default:
       if (IsBlob()) {
-        std::string bytes = (d.FieldType == ftMemo || d.FieldType == ftFmtMemo) ? Utf8ToCp936Lossy(utf8) : utf8;
-        FTable->CurrentBuffer()->Blobs[size_t(FFieldNo)].SetBytes(TBytes(bytes.begin(), bytes.end()));
+        std::string bytes =
+            (d.FieldType == ftMemo || d.FieldType == ftFmtMemo) ? Utf8ToCp936Lossy(utf8) : utf8;
+        FTable->CurrentBuffer()->Blobs[size_t(FFieldNo)].SetBytes(
+            TBytes(bytes.begin(), bytes.end()));
         break;
       }
       SetAsLargeInt(std::strtoll(utf8.c_str(), nullptr, 10));
@@ -223,16 +262,28 @@ void TField::SetAsLargeInt(int64_t v) {
   switch (DataType()) {
     case ftSmallint:
     case ftWord:
-    case ftBoolean: StoreLE16(p, uint16_t(v)); break;
+    case ftBoolean:
+      StoreLE16(p, uint16_t(v));
+      break;
     case ftInteger:
     case ftAutoInc:
     case ftDate:
-    case ftTime: StoreLE32(p, uint32_t(int32_t(v))); break;
-    case ftLargeint: StoreLE64(p, uint64_t(v)); break;
+    case ftTime:
+      StoreLE32(p, uint32_t(int32_t(v)));
+      break;
+    case ftLargeint:
+      StoreLE64(p, uint64_t(v));
+      break;
     case ftFloat:
-    case ftCurrency: StoreLEDouble(p, double(v)); break;
-    case ftDateTime: SetAsDateTime(double(v)); return;
-    default: SetAsString(std::to_string(v)); return;
+    case ftCurrency:
+      StoreLEDouble(p, double(v));
+      break;
+    case ftDateTime:
+      SetAsDateTime(double(v));
+      return;
+    default:
+      SetAsString(std::to_string(v));
+      return;
   }
   FTable->FieldChanged(FFieldNo);
 }
@@ -241,13 +292,21 @@ void TField::SetAsFloat(double v) {
   FTable->RequireEditing();
   switch (DataType()) {
     case ftFloat:
-    case ftCurrency: StoreLEDouble(FieldPtr(*FTable, FFieldNo), v); break;
+    case ftCurrency:
+      StoreLEDouble(FieldPtr(*FTable, FFieldNo), v);
+      break;
     case ftDate:
     case ftTime:
-    case ftDateTime: SetAsDateTime(v); return;
+    case ftDateTime:
+      SetAsDateTime(v);
+      return;
     case ftString:
-    case ftFixedChar: SetAsString(FormatFloat(v)); return;
-    default: SetAsLargeInt(std::isfinite(v) ? int64_t(std::llround(v)) : 0); return;
+    case ftFixedChar:
+      SetAsString(FormatFloat(v));
+      return;
+    default:
+      SetAsLargeInt(std::isfinite(v) ? int64_t(std::llround(v)) : 0);
+      return;
   }
   FTable->FieldChanged(FFieldNo);
 }
@@ -266,12 +325,22 @@ void TField::SetAsDateTime(double v) {
   uint8_t* p = FieldPtr(*FTable, FFieldNo);
   TTimeStamp ts = DateTimeToTimeStamp(v);
   switch (DataType()) {
-    case ftDate: StoreLE32(p, uint32_t(ts.Date)); break;
-    case ftTime: StoreLE32(p, uint32_t(ts.Time)); break;
-    case ftDateTime: StoreLEDouble(p, DateTimeToMSecs(v)); break;
+    case ftDate:
+      StoreLE32(p, uint32_t(ts.Date));
+      break;
+    case ftTime:
+      StoreLE32(p, uint32_t(ts.Time));
+      break;
+    case ftDateTime:
+      StoreLEDouble(p, DateTimeToMSecs(v));
+      break;
     case ftFloat:
-    case ftCurrency: StoreLEDouble(p, v); break;
-    default: SetAsString(FormatDate(v, ftDateTime)); return;
+    case ftCurrency:
+      StoreLEDouble(p, v);
+      break;
+    default:
+      SetAsString(FormatDate(v, ftDateTime));
+      return;
   }
   FTable->FieldChanged(FFieldNo);
 }
@@ -636,7 +705,8 @@ void TTinyTable::Refresh() {
 // ---- filter -------------------------------------------------------------------------------
 
 // Parses text (raising the parser's error) into a predicate over the current record.
-TTinyTable::TFilterPredicate TTinyTable::CompileFilter(const std::string& text, TFilterOptions opt) {
+TTinyTable::TFilterPredicate TTinyTable::CompileFilter(const std::string& text,
+                                                       TFilterOptions opt) {
   if (text.empty()) return nullptr;
   auto parser = std::make_shared<TFilterParser>(*this);
   parser->Parse(text);
@@ -742,8 +812,10 @@ bool TTinyTable::FindRecord(bool restart, bool forward) {
       return true;
     }
   }
-  if (oldPos >= 0 && oldPos < count) FetchAt(oldPos);
-  else FPos = oldPos;
+  if (oldPos >= 0 && oldPos < count)
+    FetchAt(oldPos);
+  else
+    FPos = oldPos;
   return false;
 }
 
@@ -815,8 +887,9 @@ int TTinyTable::LocateHit(const std::vector<int>& fieldNos, const std::vector<TV
     bool all = true;
     for (int f : fieldNos) {
       const auto& d = FTableIO->FieldDefs()[size_t(f)];
-      TBytes a = d.IsBlob() ? key.Blobs[size_t(f)].Bytes()
-                            : TBytes(key.Data.begin() + d.Offset, key.Data.begin() + d.Offset + d.Width);
+      TBytes a = d.IsBlob()
+                     ? key.Blobs[size_t(f)].Bytes()
+                     : TBytes(key.Data.begin() + d.Offset, key.Data.begin() + d.Offset + d.Width);
       TBytes b = FTableIO->ReadFieldOfRecord(FView[i].RecNo, f);
       if (CompareFieldValues(d.FieldType, a.data(), a.size(), b.data(), b.size(), copt) != 0) {
         all = false;

@@ -168,7 +168,8 @@ class TTinyTable {
   void Refresh();
 
   // ---- locate and lookup ---- (key fields separated by ';')
-  bool Locate(const std::string& keyFields, const std::vector<TVariant>& values, TLocateOptions opt);
+  bool Locate(const std::string& keyFields, const std::vector<TVariant>& values,
+              TLocateOptions opt);
   // The result fields' values of the first hit (without moving), or empty when none.
   std::vector<TVariant> Lookup(const std::string& keyFields, const std::vector<TVariant>& values,
                                const std::string& resultFields);
@@ -254,7 +255,7 @@ class TTinyTable {
   bool FEof = true, FBof = true;
   bool FRanged = false;
   bool FHaveRange = false;
-  TRecordBuffer FBuf;       // the current record (or the one being edited / inserted)
+  TRecordBuffer FBuf;  // the current record (or the one being edited / inserted)
   bool FBufValid = false;
   std::vector<std::unique_ptr<TField>> FFields;
   TRecordBuffer FRangeStart, FRangeEnd;

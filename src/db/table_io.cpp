@@ -60,7 +60,9 @@ void TOptimBlobStream::SetBytes(TBytes value) {
   FModified = true;
 }
 
-void TOptimBlobStream::Clear() { SetBytes({}); }
+void TOptimBlobStream::Clear() {
+  SetBytes({});
+}
 
 void TRecordBuffer::Init(const TTinyTableIO& table) {
   Data.assign(size_t(table.RecordSize()), 0);
@@ -233,7 +235,9 @@ void TTinyTableIO::ReadIndexTab(int i) {
 
 // ---- queries ------------------------------------------------------------------------------
 
-int32_t TTinyTableIO::RecordTotal() const { return int32_t(FRecPos.size()); }
+int32_t TTinyTableIO::RecordTotal() const {
+  return int32_t(FRecPos.size());
+}
 
 int32_t TTinyTableIO::AutoIncCounter() const {
   return LoadLE32(FHeader.data() + fmt::kThAutoIncCounter);
@@ -264,7 +268,9 @@ bool TTinyTableIO::IsRecordDeleted(int32_t recNo) const {
   return recNo < 0 || recNo >= RecordTotal() || FRecDeleted[size_t(recNo)];
 }
 
-const TOrderList& TTinyTableIO::OrderList(int listNo) const { return FLists.at(size_t(listNo)); }
+const TOrderList& TTinyTableIO::OrderList(int listNo) const {
+  return FLists.at(size_t(listNo));
+}
 
 // ---- reading ------------------------------------------------------------------------------
 
@@ -310,11 +316,13 @@ TBytes TTinyTableIO::ReadFieldOfRecord(int32_t recNo, int fieldNo) {
     Damaged("record number " + std::to_string(recNo));
   const int32_t block = FRecTabBlocks.at(size_t(recNo / fmt::kItemsPerBlock));
   uint8_t item[fmt::kRecordTabItemSize];
-  FFileIO.ReadAt(int64_t(block) + 4 + int64_t(fmt::kRecordTabItemSize) * (recNo % fmt::kItemsPerBlock),
-                 item, sizeof item);
+  FFileIO.ReadAt(
+      int64_t(block) + 4 + int64_t(fmt::kRecordTabItemSize) * (recNo % fmt::kItemsPerBlock), item,
+      sizeof item);
   const int64_t recPos = LoadLE32(item);
   const auto& d = FFieldDefs[size_t(fieldNo)];
-  if (d.IsBlob()) return ReadBlob(recPos + d.Offset, FieldEncrypted(fieldNo), FieldCompressed(fieldNo));
+  if (d.IsBlob())
+    return ReadBlob(recPos + d.Offset, FieldEncrypted(fieldNo), FieldCompressed(fieldNo));
   TBytes v(static_cast<size_t>(d.Width));
   FFileIO.ReadAt(recPos + d.Offset, v.data(), v.size());
   FFileIO.DecryptBuffer(v.data(), v.data(), v.size(), FieldEncrypted(fieldNo));
@@ -372,12 +380,22 @@ std::string TTinyTableIO::KeyText(TRecordBuffer& buf, int indexNo) {
     const auto& d = FFieldDefs[size_t(f)];
     const uint8_t* p = buf.Data.data() + d.Offset;
     switch (d.FieldType) {
-      case ftSmallint: out += std::to_string(int16_t(LoadLE16(p))); break;
-      case ftWord: out += std::to_string(LoadLE16(p)); break;
-      case ftBoolean: out += LoadLE16(p) ? "True" : "False"; break;
+      case ftSmallint:
+        out += std::to_string(int16_t(LoadLE16(p)));
+        break;
+      case ftWord:
+        out += std::to_string(LoadLE16(p));
+        break;
+      case ftBoolean:
+        out += LoadLE16(p) ? "True" : "False";
+        break;
       case ftInteger:
-      case ftAutoInc: out += std::to_string(LoadLE32(p)); break;
-      case ftLargeint: out += std::to_string(LoadLE64(p)); break;
+      case ftAutoInc:
+        out += std::to_string(LoadLE32(p));
+        break;
+      case ftLargeint:
+        out += std::to_string(LoadLE64(p));
+        break;
       case ftFloat:
       case ftCurrency: {
         char tmp[64];
@@ -473,8 +491,8 @@ void TTinyTableIO::WriteBlob(TRecordBuffer& buf, int f, uint8_t* desc, bool isNe
     capacity = fmt::BlobCapacity(size);
   }
   const uint32_t crc = FFileIO.VerifyWrites() ? Crc32Checksum(value.data(), value.size()) : 0;
-  const size_t pad = std::min<size_t>(size_t(fmt::kBlobAlign - size % fmt::kBlobAlign),
-                                      size_t(capacity - size));
+  const size_t pad =
+      std::min<size_t>(size_t(fmt::kBlobAlign - size % fmt::kBlobAlign), size_t(capacity - size));
   TBytes area(stored);
   area.resize(stored.size() + pad, 0);
   for (int attempt = 1;; ++attempt) {
@@ -493,7 +511,8 @@ void TTinyTableIO::WriteBlob(TRecordBuffer& buf, int f, uint8_t* desc, bool isNe
 
 int64_t TTinyTableIO::IndexItemPos(int i, int32_t recNo) const {
   const auto& blocks = FIndexTabBlocks[size_t(i)];
-  if (size_t(recNo / fmt::kItemsPerBlock) >= blocks.size()) Damaged("index tab of " + FIndexDefs[size_t(i)].Name);
+  if (size_t(recNo / fmt::kItemsPerBlock) >= blocks.size())
+    Damaged("index tab of " + FIndexDefs[size_t(i)].Name);
   return int64_t(blocks[size_t(recNo / fmt::kItemsPerBlock)]) + 4 +
          int64_t(fmt::kIndexTabItemSize) * (recNo % fmt::kItemsPerBlock);
 }
@@ -537,8 +556,9 @@ void TTinyTableIO::AppendIndexTabBlock(int i) {
 // the head when insertPos is 0). The list must not contain recNo yet.
 void TTinyTableIO::LinkIndex(int i, int32_t recNo, int insertPos) {
   const TOrderList& list = FLists[size_t(i) + 1];
-  const int32_t next = insertPos > 0 ? FIndexNext[size_t(i)][size_t(list[size_t(insertPos - 1)].RecNo)]
-                                     : FIndexHead[size_t(i)];
+  const int32_t next = insertPos > 0
+                           ? FIndexNext[size_t(i)][size_t(list[size_t(insertPos - 1)].RecNo)]
+                           : FIndexHead[size_t(i)];
   uint8_t item[8];
   StoreLE32(item, uint32_t(recNo));
   StoreLE32(item + 4, uint32_t(next));
@@ -715,7 +735,8 @@ void TTinyTableIO::DeleteRecord(int posInList0, bool flush) {
   FFileIO.WriteAt(itemPos, item, sizeof item);
   FRecDeleted[size_t(r)] = 1;
   for (auto& list : FLists) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const TListEntry& e) { return e.RecNo == r; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const TListEntry& e) { return e.RecNo == r; });
     if (it != list.end()) list.erase(it);
   }
   if (flush) FFileIO.Flush();

@@ -17,12 +17,12 @@
 namespace qv {
 
 struct TTinyFieldDef {
-  std::string Name;     // UTF-8
-  int FieldType = 0;    // TFieldType code
-  int32_t DataSize = 0; // declared size (text types)
+  std::string Name;      // UTF-8
+  int FieldType = 0;     // TFieldType code
+  int32_t DataSize = 0;  // declared size (text types)
   uint8_t ProcessMode = 0;
-  int Offset = 0;       // inside the record block
-  int Width = 0;        // stored width
+  int Offset = 0;  // inside the record block
+  int Width = 0;   // stored width
   bool IsBlob() const { return IsBlobType(FieldType); }
 };
 
@@ -164,13 +164,14 @@ class TTinyTableIO {
   std::vector<TTinyIndexDef> FIndexDefs;
   int FRecordSize = 0;
   int FAutoIncField = -1;
-  std::vector<int32_t> FRecPos;       // record block position by record number
-  std::vector<uint8_t> FRecDeleted;   // deleted flag by record number
-  std::vector<int32_t> FRecTabBlocks; // record tab block positions in chain order
+  std::vector<int32_t> FRecPos;        // record block position by record number
+  std::vector<uint8_t> FRecDeleted;    // deleted flag by record number
+  std::vector<int32_t> FRecTabBlocks;  // record tab block positions in chain order
   std::vector<std::vector<int32_t>> FIndexTabBlocks;
   std::vector<std::vector<int32_t>> FIndexNext;  // per index: next record number by record
-  std::vector<std::vector<int32_t>> FIndexPrev;  // per index: previous in the file's chain, -1 at the head
-  std::vector<int32_t> FIndexHead;               // per index: first record of the chain, -1 = empty
+  std::vector<std::vector<int32_t>>
+      FIndexPrev;                   // per index: previous in the file's chain, -1 at the head
+  std::vector<int32_t> FIndexHead;  // per index: first record of the chain, -1 = empty
   std::vector<TOrderList> FLists;
 };
 

@@ -171,8 +171,9 @@ std::string Utf8ToUtf16LE(std::string_view s) {
       cp = (cp << 6) | (cc & 0x3F);
     }
     // Overlong forms, surrogates and code points past U+10FFFF are not characters.
-    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+    if (ok &&
+        ((len == 2 && cp < 0x80) || (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+         (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
       ok = false;
     if (!ok) {
       put16(0xFFFD);
@@ -192,7 +193,9 @@ std::string Utf8ToUtf16LE(std::string_view s) {
 }
 
 namespace {
-inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char FoldAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
 }  // namespace
 
 bool SameText(std::string_view a, std::string_view b) {

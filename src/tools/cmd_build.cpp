@@ -6,8 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/settings_json.h"
 #include "app/kestrin_utils.h"
+#include "app/settings_json.h"
 #include "db/db_error.h"
 #include "tools/pack_open.h"
 #include "tools/show_builder.h"
@@ -17,8 +17,10 @@ namespace qv::pack {
 namespace {
 
 const char* kUsage =
-    "usage: quorvex-pack build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]...\n"
-    "         [--thumbnail FILE] [--compress] [--password TEXT [--cipher Blowfish|Twofish|Gost] [--mode 0-4]]\n"
+    "usage: quorvex-pack build --out SHOW [--player PATH] [--settings FILE.json] [--set "
+    "NAME=VALUE]...\n"
+    "         [--thumbnail FILE] [--compress] [--password TEXT [--cipher Blowfish|Twofish|Gost] "
+    "[--mode 0-4]]\n"
     "         [--strip-paths] INPUT...\n";
 
 std::string DefaultPlayer() {
@@ -117,7 +119,9 @@ int CmdBuild(const TArgs& argsIn) {
   std::printf("%s: %d images, %d tracks, %zu skipped; player %s, package %s%s%s\n", opt.Out.c_str(),
               r.Images, r.Tracks, r.Skipped.size(), SizeToText(" ", r.PlayerBytes).c_str(),
               SizeToText(" ", r.PackageBytes).c_str(), opt.Compress ? ", compressed" : "",
-              opt.Password ? (", encrypted with " + opt.Cipher + " mode " + std::to_string(opt.Mode)).c_str() : "");
+              opt.Password
+                  ? (", encrypted with " + opt.Cipher + " mode " + std::to_string(opt.Mode)).c_str()
+                  : "");
   return 0;
 }
 

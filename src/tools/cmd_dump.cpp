@@ -28,14 +28,19 @@ json FieldValue(TTinyTable& t, TField& f) {
   }
   switch (type) {
     case ftString:
-    case ftFixedChar: return f.AsString();
-    case ftBoolean: return f.AsBoolean();
+    case ftFixedChar:
+      return f.AsString();
+    case ftBoolean:
+      return f.AsBoolean();
     case ftFloat:
-    case ftCurrency: return f.AsFloat();
+    case ftCurrency:
+      return f.AsFloat();
     case ftDate:
     case ftTime:
-    case ftDateTime: return f.AsDateTime();
-    default: return f.AsLargeInt();
+    case ftDateTime:
+      return f.AsDateTime();
+    default:
+      return f.AsLargeInt();
   }
 }
 
@@ -115,10 +120,12 @@ json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, js
   json records = json::array();
   for (t.First(); !t.Eof(); t.Next()) {
     json values = json::object();
-    for (int i = 0; i < t.FieldCount(); ++i) values[t.Fields(i).FieldName()] = FieldValue(t, t.Fields(i));
+    for (int i = 0; i < t.FieldCount(); ++i)
+      values[t.Fields(i).FieldName()] = FieldValue(t, t.Fields(i));
     records.push_back({{"recno", t.CurrentRecordNumber()}, {"values", values}});
   }
-  if (settingsOut && SameText(name, "Settings")) DecodeSettings(db, name, *settingsOut, *settingsError);
+  if (settingsOut && SameText(name, "Settings"))
+    DecodeSettings(db, name, *settingsOut, *settingsError);
   out["records"] = records;
   json orders = json::object();
   for (size_t i = 0; i < io.IndexDefs().size(); ++i) {
@@ -159,7 +166,8 @@ int CmdDump(const TArgs& argsIn) {
   TTinyDBFileIO& io = *db->FileIO();
   uint8_t id[12] = {};
   io.ReadAt(0, id, sizeof id);
-  std::string version(reinterpret_cast<const char*>(id + 7), strnlen(reinterpret_cast<const char*>(id + 7), 5));
+  std::string version(reinterpret_cast<const char*>(id + 7),
+                      strnlen(reinterpret_cast<const char*>(id + 7), 5));
 
   json doc;
   doc["offset"] = db->StartOffset();

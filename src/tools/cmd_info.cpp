@@ -49,7 +49,8 @@ int CmdInfo(const TArgs& argsIn) {
     ::stat(opt.File.c_str(), &st);
     const int64_t offset = db->StartOffset();
     std::printf("show:        %s\n", opt.File.c_str());
-    std::printf("player:      %s (%lld bytes)\n", SizeToText(" ", offset).c_str(), (long long)offset);
+    std::printf("player:      %s (%lld bytes)\n", SizeToText(" ", offset).c_str(),
+                (long long)offset);
     std::printf("package:     at offset %lld, %s\n", (long long)offset,
                 SizeToText(" ", st.st_size - offset).c_str());
     uint8_t id[12] = {};
@@ -87,7 +88,8 @@ int CmdInfo(const TArgs& argsIn) {
     if (open(settings, "Settings") && settings.RecordCount() > 0) {
       std::printf("settings (those not zero):\n");
       try {
-        TBytes data = settings.CreateBlobStream(settings.FieldByName("settingdata"), bmRead)->Bytes();
+        TBytes data =
+            settings.CreateBlobStream(settings.FieldByName("settingdata"), bmRead)->Bytes();
         const nlohmann::ordered_json values = SettingsToJson(ReadSettingsRecord(data));
         for (const auto& item : values.items())
           if (!IsZero(item.value()))

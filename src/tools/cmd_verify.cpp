@@ -39,8 +39,10 @@ class TVerifier {
       Fail("the package is shorter than a database header");
       return false;
     }
-    std::string sig(reinterpret_cast<const char*>(At(0)), strnlen(reinterpret_cast<const char*>(At(0)), 7));
-    std::string ver(reinterpret_cast<const char*>(At(7)), strnlen(reinterpret_cast<const char*>(At(7)), 5));
+    std::string sig(reinterpret_cast<const char*>(At(0)),
+                    strnlen(reinterpret_cast<const char*>(At(0)), 7));
+    std::string ver(reinterpret_cast<const char*>(At(7)),
+                    strnlen(reinterpret_cast<const char*>(At(7)), 5));
     if (sig != "TinyDB") Fail("signature is not TinyDB");
     if (ver == "1.00" || ver.compare("2.0") > 0) Fail("version " + ver + " cannot be read");
     int32_t count = LoadLE32(At(fmt::kDirectoryPos));
@@ -75,7 +77,9 @@ class TVerifier {
     for (int f = 0; f < fields; ++f) {
       const uint8_t* e = h + fmt::kThFields + f * fmt::kFieldEntrySize;
       int w = FieldStoredWidth(e[fmt::kFeType], LoadLE32(e + fmt::kFeSize));
-      if (w < 0) return fail("field " + ReadName(e) + " has an unsupported type " + std::to_string(e[fmt::kFeType]));
+      if (w < 0)
+        return fail("field " + ReadName(e) + " has an unsupported type " +
+                    std::to_string(e[fmt::kFeType]));
       offsets.push_back(size);
       types.push_back(e[fmt::kFeType]);
       size += w;
@@ -118,7 +122,8 @@ class TVerifier {
       for (int k = 0; k < fmt::kMaxKeyFields; ++k) {
         int32_t fno = LoadLE32(e + fmt::kIeKeyFields + 4 * k);
         if (fno == -1) break;
-        if (fno < 0 || fno >= fields) fail("index " + iname + " names field " + std::to_string(fno));
+        if (fno < 0 || fno >= fields)
+          fail("index " + iname + " names field " + std::to_string(fno));
       }
       int32_t tab = LoadLE32(e + fmt::kIeIndexTabPos);
       if (total == 0) continue;
@@ -156,7 +161,9 @@ class TVerifier {
         visited[size_t(rec)] = 1;
         rec = next[size_t(rec)];
       }
-      if (ok && steps != total) fail("index " + iname + ": list covers " + std::to_string(steps) + " of " + std::to_string(total) + " records");
+      if (ok && steps != total)
+        fail("index " + iname + ": list covers " + std::to_string(steps) + " of " +
+             std::to_string(total) + " records");
     }
   }
 
@@ -190,13 +197,14 @@ void DecodeAll(TTinyDatabase& db, const std::string& table, std::vector<std::str
         for (int fno : idx.FieldIdxes) {
           TBytes a = t.TableIO()->ReadFieldOfRecord(order[k - 1].RecNo, fno);
           TBytes b = t.TableIO()->ReadFieldOfRecord(order[k].RecNo, fno);
-          c = CompareFieldValues(defs[size_t(fno)].FieldType, a.data(), a.size(), b.data(), b.size(), opt);
+          c = CompareFieldValues(defs[size_t(fno)].FieldType, a.data(), a.size(), b.data(),
+                                 b.size(), opt);
           if (c) break;
         }
         if (idx.Options & tiDescending) c = -c;
         if (c > 0) {
-          problems.push_back("table " + table + ": index " + idx.Name + " is out of key order at record " +
-                             std::to_string(order[k].RecNo));
+          problems.push_back("table " + table + ": index " + idx.Name +
+                             " is out of key order at record " + std::to_string(order[k].RecNo));
           break;
         }
       }
@@ -264,8 +272,10 @@ int CmdVerify(const TArgs& argsIn) {
         s.SetTableName("Settings");
         s.SetPhysicalOrder(true);
         s.Open();
-        if (s.RecordCount() == 0) problems.push_back("settings: the table holds no record");
-        else ReadSettingsRecord(s.CreateBlobStream(s.FieldByName("settingdata"), bmRead)->Bytes());
+        if (s.RecordCount() == 0)
+          problems.push_back("settings: the table holds no record");
+        else
+          ReadSettingsRecord(s.CreateBlobStream(s.FieldByName("settingdata"), bmRead)->Bytes());
       } catch (const std::exception& e) {
         problems.push_back(std::string("settings: ") + e.what());
       }

@@ -9,7 +9,8 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       // Entries are added here as each subcommand lands.
       {"build",
-       "build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail FILE] "
+       "build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail "
+       "FILE] "
        "[--compress] [--password TEXT --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
        CmdBuild},
       {"info", "info SHOW [--password TEXT]", CmdInfo},

@@ -16,7 +16,7 @@ namespace qv::pack {
 
 struct TOpenOptions {
   std::string File;
-  bool Package = false;               // find the offset through the trailer
+  bool Package = false;  // find the offset through the trailer
   int32_t Offset = 0;
   std::optional<std::string> Password;  // never printed
 };

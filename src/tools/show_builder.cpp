@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <exiv2/exiv2.hpp>
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <exiv2/exiv2.hpp>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNameSize = 255;  // declared size of the "filename" fields
-const QSize kThumbSize(160, 120);     // fits the browser's 120 x 90 strip with room to spare
+constexpr int kNameSize = 255;     // declared size of the "filename" fields
+const QSize kThumbSize(160, 120);  // fits the browser's 120 x 90 strip with room to spare
 const QSize kStartPictureSize(293, 180);
 
 std::string Lower(std::string s) {
@@ -158,7 +158,8 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
     p.ImageType = ImageTypeCode(format, path);
     p.ExifDateTime = ExifDateTimeValue(pic.Facts.DateTimeOriginal);
     p.Thumb = JpegOf(pic.Image, kThumbSize);
-    if (wantStartPicture) p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
+    if (wantStartPicture)
+      p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
   } catch (const std::exception& e) {
     p.Skip = e.what();
   }
@@ -169,7 +170,8 @@ void WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
   while (n) {
     ssize_t w = ::pwrite(fd, data, n, pos);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw std::runtime_error(std::string("cannot write the show: ") + std::strerror(errno));
+    if (w <= 0)
+      throw std::runtime_error(std::string("cannot write the show: ") + std::strerror(errno));
     data += w;
     n -= size_t(w);
     pos += w;
@@ -188,13 +190,21 @@ TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
   schema.Tables = {
       {"Settings", {{"settingdata", ftBlob}, {"thumbnail", ftBlob}}, {}},
       {"Images",
-       {{"filename", ftString, kNameSize}, {"filedatetime", ftDateTime}, {"exifdatetime", ftDateTime},
+       {{"filename", ftString, kNameSize},
+        {"filedatetime", ftDateTime},
+        {"exifdatetime", ftDateTime},
         {"imagedata", ftBlob}},
        {}},
-      {"Musics", {{"filename", ftString, kNameSize}, {"filedatetime", ftDateTime}, {"musicdata", ftBlob}}, {}},
+      {"Musics",
+       {{"filename", ftString, kNameSize}, {"filedatetime", ftDateTime}, {"musicdata", ftBlob}},
+       {}},
       {"Thumbs",
-       {{"filename", ftString, kNameSize}, {"width", ftInteger}, {"height", ftInteger}, {"size", ftInteger},
-        {"imagetype", ftInteger}, {"thumbdata", ftBlob}},
+       {{"filename", ftString, kNameSize},
+        {"width", ftInteger},
+        {"height", ftInteger},
+        {"size", ftInteger},
+        {"imagetype", ftInteger},
+        {"thumbdata", ftBlob}},
        {}},
   };
   return schema;
@@ -228,7 +238,9 @@ void WarmUpPictureCodecs() {
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeShow(const std::string& path) { return ReadWholeFile(path); }
+std::vector<uint8_t> ReadWholeShow(const std::string& path) {
+  return ReadWholeFile(path);
+}
 
 TInputKind ClassifyByName(const std::string& path) {
   static const char* kMusic[] = {"mp3", "wav", "wma", "ogg", "flac", "m4a"};
@@ -241,7 +253,8 @@ TInputKind ClassifyByName(const std::string& path) {
 bool NaturalLess(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+    if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+        std::isdigit(static_cast<unsigned char>(b[j]))) {
       size_t i2 = i, j2 = j;
       while (i2 < a.size() && a[i2] == '0') ++i2;
       while (j2 < b.size() && b[j2] == '0') ++j2;
@@ -255,7 +268,8 @@ bool NaturalLess(const std::string& a, const std::string& b) {
       j = je;
       continue;
     }
-    int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[j]));
+    int x = std::tolower(static_cast<unsigned char>(a[i])),
+        y = std::tolower(static_cast<unsigned char>(b[j]));
     if (x != y) return x < y;
     ++i;
     ++j;
@@ -270,7 +284,8 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
   std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(*it);
     if (ec) skipped.push_back(dir.string() + ": " + ec.message());
     std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
       return NaturalLess(x.path().filename().string(), y.path().filename().string());
@@ -298,10 +313,10 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
 }
 
 int ImageTypeCode(const std::string& format, const std::string& path) {
-  static const char* kNames[] = {"n/a", "tiff", "gif", "jpeg", "pcx", "bmp", "ico", "cur", "png",
-                                 "wmf", "emf", "tga", "ppm", "jp2", "j2k", "avix", "wbmp", "ps",
-                                 "pdf", "psd", "crw", "nef", "cr2", "orf", "raf", "dng", "mrw",
-                                 "pef", "srf", "arw", "avi", "mpeg", "mpg", "wmv", "mov"};
+  static const char* kNames[] = {"n/a", "tiff", "gif", "jpeg", "pcx",  "bmp", "ico",  "cur",  "png",
+                                 "wmf", "emf",  "tga", "ppm",  "jp2",  "j2k", "avix", "wbmp", "ps",
+                                 "pdf", "psd",  "crw", "nef",  "cr2",  "orf", "raf",  "dng",  "mrw",
+                                 "pef", "srf",  "arw", "avi",  "mpeg", "mpg", "wmv",  "mov"};
   std::string f = format;
   if (f == "pbm" || f == "pgm") f = "ppm";
   if (f == "tiff") {
@@ -339,7 +354,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   tmp.Fd = ::mkstemp(tmp.Path.data());
   if (tmp.Fd < 0) {
     tmp.Path.clear();
-    throw std::runtime_error("cannot create a file in " + out.parent_path().string() + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot create a file in " + out.parent_path().string() + ": " +
+                             std::strerror(errno));
   }
   WriteAllAt(tmp.Fd, player.data(), player.size(), 0);
   const int32_t offset = int32_t(player.size());
@@ -347,7 +363,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   WriteAllAt(tmp.Fd, image.data(), image.size(), offset);
 
   TTinyDatabase db;
-  db.SetDatabaseName("quorvex-build-" + std::to_string(::getpid()) + "-" + std::to_string(intptr_t(&db)));
+  db.SetDatabaseName("quorvex-build-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(intptr_t(&db)));
   db.SetFileName(tmp.Path);
   db.SetStartOffset(offset);
   if (opt.Password) db.SetPassword(*opt.Password);
@@ -373,13 +390,15 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   auto launch = [&] {
     while (pending.size() < window && next < files.size()) {
       bool wantStart = needStart && next == 0;
-      pending.push_back(std::async(std::launch::async, Prepare, files[next], opt.StripPaths, wantStart));
+      pending.push_back(
+          std::async(std::launch::async, Prepare, files[next], opt.StripPaths, wantStart));
       ++next;
     }
   };
   if (opt.Thumbnail) {
     TPicture pic = ReadPicture(ReadWholeFile(*opt.Thumbnail), kStartPictureSize);
-    if (!pic.Facts.Decoded) throw std::runtime_error(*opt.Thumbnail + ": not a picture that can be decoded");
+    if (!pic.Facts.Decoded)
+      throw std::runtime_error(*opt.Thumbnail + ": not a picture that can be decoded");
     startPicture = JpegOf(pic.Image, kStartPictureSize);
   }
   WarmUpPictureCodecs();
@@ -444,12 +463,14 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   MakeTrailer(offset, trailer);
   WriteAllAt(tmp.Fd, trailer, sizeof trailer, st.st_size);
   report.PackageBytes = st.st_size - offset;
-  if (::fsync(tmp.Fd) != 0) throw std::runtime_error(std::string("cannot flush the show: ") + std::strerror(errno));
+  if (::fsync(tmp.Fd) != 0)
+    throw std::runtime_error(std::string("cannot flush the show: ") + std::strerror(errno));
   ::fchmod(tmp.Fd, 0755);
   ::close(tmp.Fd);
   tmp.Fd = -1;
   if (::rename(tmp.Path.c_str(), out.c_str()) != 0)
-    throw std::runtime_error("cannot rename the show into place: " + std::string(std::strerror(errno)));
+    throw std::runtime_error("cannot rename the show into place: " +
+                             std::string(std::strerror(errno)));
   tmp.Committed = true;
   return report;
 }

@@ -21,7 +21,7 @@ struct TBuildOptions {
   TSSExeSettings Settings;
   std::optional<std::string> Thumbnail;  // start page picture; else the first image
   bool Compress = false;
-  std::optional<std::string> Password;   // never printed
+  std::optional<std::string> Password;  // never printed
   std::string Cipher = "Blowfish";
   int Mode = 1;
   bool StripPaths = false;

@@ -56,7 +56,7 @@ class CatalogueTest : public ::testing::Test {
     test::TShowSpec schema;
     for (int i = 0; i < images; ++i)
       schema.Images.push_back({"C:\\照片\\img" + std::to_string(i) + ".jpg", 38906.25 + i,
-                             Bytes("img" + std::to_string(i)), i ? 38000.5 : 0});
+                               Bytes("img" + std::to_string(i)), i ? 38000.5 : 0});
     schema.Musics = std::move(musics);
     cat.reset();
     show = dir.File("show" + std::to_string(++builds) + ".exe");

@@ -63,10 +63,10 @@ class ExportTest : public ::testing::Test {
     out = AddBackslash(dir.File("out"));
     ::mkdir(out.c_str(), 0755);
     schema.Images = {{"C:\\照片\\a.jpg", LocalTime(2006, 7, 8, 9, 5, 3), Bytes("image a")},
-                   {"b.png", LocalTime(2010, 1, 2, 3, 4, 6), Bytes("image b")},
-                   {"D:\\c.gif", LocalTime(1999, 12, 31, 23, 59, 59), Bytes("image c")}};
+                     {"b.png", LocalTime(2010, 1, 2, 3, 4, 6), Bytes("image b")},
+                     {"D:\\c.gif", LocalTime(1999, 12, 31, 23, 59, 59), Bytes("image c")}};
     schema.Musics = {{"D:\\音乐\\歌.MP3", LocalTime(2001, 2, 3, 4, 5, 7), Bytes("track 1")},
-                   {"e.wav", LocalTime(2002, 3, 4, 5, 6, 8), Bytes("track 2")}};
+                     {"e.wav", LocalTime(2002, 3, 4, 5, 6, 8), Bytes("track 2")}};
   }
   TExportResult Run() {
     show = dir.File("show" + std::to_string(++builds) + ".exe");
@@ -137,7 +137,8 @@ TEST_F(ExportTest, CancelStopsTheRunButReportsWhatWasWritten) {
 }
 
 TEST_F(ExportTest, TwoRecordsWithTheSameFileNameAskAboutTheSecond) {
-  schema.Images = {{"C:\\one\\same.jpg", 0, Bytes("first")}, {"D:/two/same.jpg", 0, Bytes("second")}};
+  schema.Images = {{"C:\\one\\same.jpg", 0, Bytes("first")},
+                   {"D:/two/same.jpg", 0, Bytes("second")}};
   schema.Musics.clear();
   ui.Answers = {A::Yes};
   TExportResult r = Run();
@@ -148,10 +149,10 @@ TEST_F(ExportTest, TwoRecordsWithTheSameFileNameAskAboutTheSecond) {
 
 TEST_F(ExportTest, TimesOutsideTheDosRangeKeepTheWriteTime) {
   schema.Images = {{"early.jpg", LocalTime(1979, 12, 31, 23, 59, 58), Bytes("1")},
-                 {"late.jpg", LocalTime(2108, 1, 1, 0, 0, 0), Bytes("2")},
-                 {"none.jpg", 0, Bytes("3")},
-                 {"first.jpg", LocalTime(1980, 1, 1, 0, 0, 1), Bytes("4")},
-                 {"last.jpg", LocalTime(2107, 12, 31, 23, 59, 59), Bytes("5")}};
+                   {"late.jpg", LocalTime(2108, 1, 1, 0, 0, 0), Bytes("2")},
+                   {"none.jpg", 0, Bytes("3")},
+                   {"first.jpg", LocalTime(1980, 1, 1, 0, 0, 1), Bytes("4")},
+                   {"last.jpg", LocalTime(2107, 12, 31, 23, 59, 59), Bytes("5")}};
   schema.Musics.clear();
   const time_t before = std::time(nullptr) - 2;
   EXPECT_EQ(Run().FileCount, 5);
@@ -173,9 +174,9 @@ TEST_F(ExportTest, EmptyDataIsSkippedWithoutAQuestion) {
 
 TEST_F(ExportTest, StoredFoldersAreCutAwayAndNothingLandsOutside) {
   schema.Images = {{"..\\..\\x.jpg", LocalTime(2006, 1, 1, 0, 0, 0), Bytes("x")},
-                 {"/etc/passwd", 0, Bytes("p")},
-                 {"C:..\\y.jpg", 0, Bytes("y")},
-                 {"a/b/../../z.jpg", 0, Bytes("z")}};
+                   {"/etc/passwd", 0, Bytes("p")},
+                   {"C:..\\y.jpg", 0, Bytes("y")},
+                   {"a/b/../../z.jpg", 0, Bytes("z")}};
   schema.Musics.clear();
   const auto around = Entries(dir.Path());
   EXPECT_EQ(Run().FileCount, 4);

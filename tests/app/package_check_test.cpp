@@ -1,7 +1,8 @@
 // The package trailer: the check the player makes before it opens anything.
+#include "app/package_check.h"
+
 #include <gtest/gtest.h>
 
-#include "app/package_check.h"
 #include "db/byte_order.h"
 #include "support/db_fixture.h"
 
@@ -15,8 +16,8 @@ TEST(PackageCheck, TrailerRules) {
     int32_t expected;
   } cases[] = {
       {5000, 5000u + 0x51584C53u, 5000},
-      {5000, 5000u + 0x51584C52u, 0},      // off by one
-      {0, 0x51584C53u, 0},                 // offset 0 means no package, check or not
+      {5000, 5000u + 0x51584C52u, 0},           // off by one
+      {0, 0x51584C53u, 0},                      // offset 0 means no package, check or not
       {-12, uint32_t(-12) + 0x51584C53u, -12},  // negative offsets pass the check
       {0x7FFFFFF0, 0x7FFFFFF0u + 0x51584C53u, 0x7FFFFFF0},  // 32-bit wrap-around
   };

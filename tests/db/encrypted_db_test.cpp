@@ -23,9 +23,10 @@ std::string Create(const std::string& path, const std::string& cipher, int mode,
   schema.Password = "秘密 pass";
   schema.Compressed = compressed;
   schema.VerifyWrites = true;
-  schema.Tables = {{"T",
-                  {{"name", ftString, 30}, {"n", ftInteger}, {"data", ftBlob}, {"plain", ftString, 5, 1}},
-                  {{"byname", tiUnique, {"name"}}}}};
+  schema.Tables = {
+      {"T",
+       {{"name", ftString, 30}, {"n", ftInteger}, {"data", ftBlob}, {"plain", ftString, 5, 1}},
+       {{"byname", tiUnique, {"name"}}}}};
   CreateDatabaseFile(path, schema);
   return path;
 }
@@ -42,10 +43,13 @@ TEST(EncryptedDb, EveryCipherAndModeRoundTrips) {
   for (const char* cipher : {"Blowfish", "Twofish", "gost"}) {
     for (int mode = 0; mode <= 4; ++mode) {
       for (bool compressed : {false, true}) {
-        SCOPED_TRACE(std::string(cipher) + " mode " + std::to_string(mode) + (compressed ? " z" : ""));
-        std::string db = Create(dir.File(std::string(cipher) + std::to_string(mode) + (compressed ? "z" : "")),
-                                cipher, mode, compressed);
-        PromptGuard prompt([](const std::string&) { return std::optional<std::string>("秘密 pass"); });
+        SCOPED_TRACE(std::string(cipher) + " mode " + std::to_string(mode) +
+                     (compressed ? " z" : ""));
+        std::string db =
+            Create(dir.File(std::string(cipher) + std::to_string(mode) + (compressed ? "z" : "")),
+                   cipher, mode, compressed);
+        PromptGuard prompt(
+            [](const std::string&) { return std::optional<std::string>("秘密 pass"); });
         test::AppendRecords(db, "T", 3, [&](TTinyTable& t, int i) {
           t.FieldByName("name").SetAsString("名字" + std::to_string(2 - i));
           t.FieldByName("n").SetAsInteger(i * 1000 + 7);
@@ -86,7 +90,8 @@ TEST(EncryptedDb, ShortFieldsFollowTheModesPartialBlockRule) {
     schema.Tables = {{"T", {{"s", ftString, 4}}, {}}};
     CreateDatabaseFile(db, schema);
     PromptGuard prompt([](const std::string&) { return std::optional<std::string>("pw"); });
-    test::AppendRecords(db, "T", 2, [](TTinyTable& t, int) { t.FieldByName("s").SetAsString("wxyz"); });
+    test::AppendRecords(db, "T", 2,
+                        [](TTinyTable& t, int) { t.FieldByName("s").SetAsString("wxyz"); });
     TTinyTable t;
     t.SetDatabaseName(db);
     t.SetTableName("T");

@@ -1,4 +1,6 @@
 // The file-access layer: header acceptance, memory names, start offsets, the lock.
+#include "db/file_io.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 
 #include "db/byte_order.h"
 #include "db/db_error.h"
-#include "db/file_io.h"
 #include "support/db_fixture.h"
 
 namespace qv {

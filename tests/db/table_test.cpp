@@ -1,5 +1,7 @@
 // Table storage and the cursor over real database files: layout of appended records,
 // orders, deletes, blobs and their capacities, unique keys, record numbers.
+#include "db/table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "db/database.h"
 #include "db/date_time.h"
 #include "db/db_error.h"
-#include "db/table.h"
 #include "support/db_fixture.h"
 
 namespace qv {
@@ -120,7 +121,8 @@ TEST_F(TableTest, DeletedRecordsLeaveEveryOrderButKeepTheirNumbers) {
   std::string db = Create({{"T", {{"n", ftInteger}}, {{"ix", 0, {"n"}}}}});
   // Appended out of key order: the index head is record 2 (key 1).
   const int keys[] = {30, 20, 1, 40};
-  AppendRecords(db, "T", 4, [&](TTinyTable& t, int i) { t.FieldByName("n").SetAsInteger(keys[i]); });
+  AppendRecords(db, "T", 4,
+                [&](TTinyTable& t, int i) { t.FieldByName("n").SetAsInteger(keys[i]); });
   {
     TTinyTable t;
     t.SetDatabaseName(db);
@@ -241,7 +243,8 @@ TEST_F(TableTest, BlobsAreReadOnlyWhenAsked) {
 }
 
 TEST_F(TableTest, UniqueKeysAreEnforcedWithTheKeyInTheMessage) {
-  std::string db = Create({{"T", {{"a", ftInteger}, {"s", ftString, 10}},
+  std::string db = Create({{"T",
+                            {{"a", ftInteger}, {"s", ftString, 10}},
                             {{"pk", tiPrimary | tiCaseInsensitive, {"s", "a"}}}}});
   AppendRecords(db, "T", 2, [](TTinyTable& t, int i) {
     t.FieldByName("a").SetAsInteger(i);
@@ -319,8 +322,8 @@ TEST_F(TableTest, DateTimeOfDayZeroReadsAsThe1899Epoch) {
 }
 
 TEST_F(TableTest, LocateThroughAnIndexOrByScanning) {
-  std::string db = Create({{"T", {{"n", ftInteger}, {"s", ftString, 10}},
-                            {{"bys", tiCaseInsensitive, {"s"}}}}});
+  std::string db =
+      Create({{"T", {{"n", ftInteger}, {"s", ftString, 10}}, {{"bys", tiCaseInsensitive, {"s"}}}}});
   const char* names[] = {"pear", "Apple", "fig", "apricot"};
   AppendRecords(db, "T", 4, [&](TTinyTable& t, int i) {
     t.FieldByName("n").SetAsInteger(i);

@@ -62,11 +62,11 @@ std::vector<uint8_t> GetBlob(TTinyTable& t, const std::string& field) {
 TTableSpec EveryTypeTable(const std::string& name) {
   TTableSpec t;
   t.Name = name;
-  t.Fields = {{"id", ftAutoInc},      {"name", ftString, 20}, {"code", ftFixedChar, 4},
-              {"small", ftSmallint},  {"int", ftInteger},     {"word", ftWord},
-              {"flag", ftBoolean},    {"real", ftFloat},      {"money", ftCurrency},
-              {"day", ftDate},        {"clock", ftTime},      {"stamp", ftDateTime},
-              {"big", ftLargeint},    {"data", ftBlob},       {"memo", ftMemo}};
+  t.Fields = {{"id", ftAutoInc},     {"name", ftString, 20}, {"code", ftFixedChar, 4},
+              {"small", ftSmallint}, {"int", ftInteger},     {"word", ftWord},
+              {"flag", ftBoolean},   {"real", ftFloat},      {"money", ftCurrency},
+              {"day", ftDate},       {"clock", ftTime},      {"stamp", ftDateTime},
+              {"big", ftLargeint},   {"data", ftBlob},       {"memo", ftMemo}};
   t.Indexes = {{"pk", tiPrimary, {"id"}}, {"byname", tiCaseInsensitive, {"name"}}};
   return t;
 }

@@ -68,7 +68,8 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
   };
   for (const Form& f : forms) {
     std::string show = dir.File("show");
-    std::vector<std::string> args{"build", "--out", show, "--player", player, "--set", "SS_DelayTime=9", in};
+    std::vector<std::string> args{"build", "--out",          show, "--player", player,
+                                  "--set", "SS_DelayTime=9", in};
     args.insert(args.end(), f.args.begin(), f.args.end());
     auto r = test::RunPack(args);
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -95,7 +96,7 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
                 pack::Sha256Hex(test::ReadFileBytes(expected[i])));
     }
     EXPECT_GT(images[2]["values"]["exifdatetime"].get<double>(), 36000.0);  // 2010s camera date
-    EXPECT_EQ(images[0]["values"]["exifdatetime"], 0.0);                   // a PNG has none
+    EXPECT_EQ(images[0]["values"]["exifdatetime"], 0.0);                    // a PNG has none
     const json& thumbs = Table(doc, "Thumbs")["records"];
     ASSERT_EQ(thumbs.size(), 3u);
     EXPECT_EQ(thumbs[2]["values"]["width"], 480);  // orientation 6: upright portrait
@@ -104,7 +105,8 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
     EXPECT_EQ(thumbs[0]["values"]["imagetype"], 8);
     const json& tracks = Table(doc, "Musics")["records"];
     ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0]["values"]["musicdata"]["sha256"], pack::Sha256Hex(test::ReadFileBytes(in + "/track.MP3")));
+    EXPECT_EQ(tracks[0]["values"]["musicdata"]["sha256"],
+              pack::Sha256Hex(test::ReadFileBytes(in + "/track.MP3")));
     struct stat st;
     ASSERT_EQ(stat(show.c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);
@@ -113,8 +115,8 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
 
 TEST_F(BuildTest, SettingsFromADumpFeedBack) {
   std::string show = dir.File("show");
-  ASSERT_EQ(test::RunPack({"build", "--out", show, "--player", player, "--strip-paths",
-                           "--set", "SS_BColor=clRed", "--set", "SS_Caption=我的相册", in})
+  ASSERT_EQ(test::RunPack({"build", "--out", show, "--player", player, "--strip-paths", "--set",
+                           "SS_BColor=clRed", "--set", "SS_Caption=我的相册", in})
                 .Status,
             0);
   json doc = Dump(show);
@@ -122,7 +124,8 @@ TEST_F(BuildTest, SettingsFromADumpFeedBack) {
   EXPECT_EQ(Table(doc, "Images")["records"][0]["values"]["filename"], "img2.png");
   std::ofstream(dir.File("s.json")) << doc.dump();
   std::string again = dir.File("again");
-  auto r = test::RunPack({"build", "--out", again, "--player", player, "--settings", dir.File("s.json"), in});
+  auto r = test::RunPack(
+      {"build", "--out", again, "--player", player, "--settings", dir.File("s.json"), in});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Dump(again)["settings"], doc["settings"]);
 }
@@ -166,16 +169,19 @@ TEST_F(BuildTest, BadInputsAreReportedAndLeaveNoHalfShow) {
 }
 
 TEST(ShowBuilder, NaturalOrderAndTypeCodes) {
-  std::vector<std::string> names{"img10.jpg", "IMG2.jpg", "img1.jpg", "a", "img02.jpg", "b1c", "b01c"};
+  std::vector<std::string> names{"img10.jpg", "IMG2.jpg", "img1.jpg", "a",
+                                 "img02.jpg", "b1c",      "b01c"};
   std::sort(names.begin(), names.end(), pack::NaturalLess);
   // Names equal but for case or leading zeros fall back to plain byte order.
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b01c", "b1c", "img1.jpg", "IMG2.jpg", "img02.jpg", "img10.jpg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b01c", "b1c", "img1.jpg", "IMG2.jpg",
+                                             "img02.jpg", "img10.jpg"}));
   EXPECT_EQ(pack::ImageTypeCode("jpeg", "x.jpg"), 3);
   EXPECT_EQ(pack::ImageTypeCode("tiff", "x.NEF"), 21);
   EXPECT_EQ(pack::ImageTypeCode("tiff", "x.tif"), 1);
   EXPECT_EQ(pack::ImageTypeCode("pgm", "x.pgm"), 12);
   EXPECT_EQ(pack::ImageTypeCode("webp", "x.webp"), 0);
-  EXPECT_EQ(pack::ExifDateTimeValue("2006:05:14 09:07:33"), *EncodeDateTime({2006, 5, 14, 9, 7, 33, 0}));
+  EXPECT_EQ(pack::ExifDateTimeValue("2006:05:14 09:07:33"),
+            *EncodeDateTime({2006, 5, 14, 9, 7, 33, 0}));
   EXPECT_EQ(pack::ExifDateTimeValue("0000:00:00 00:00:00"), 0.0);
   EXPECT_EQ(pack::ExifDateTimeValue(""), 0.0);
 }
@@ -186,8 +192,9 @@ TEST_F(BuildTest, InfoSummarisesTheShow) {
   ASSERT_EQ(b.Status, 0) << b.Err;
   auto r = test::RunPack({"info", show});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  for (const char* want : {"player:      2.93 KB (3000 bytes)", "compression: ZLIB", "Images     3 records",
-                           "SS_DelayTime           5", "  614 x 460", "track.MP3"})
+  for (const char* want :
+       {"player:      2.93 KB (3000 bytes)", "compression: ZLIB", "Images     3 records",
+        "SS_DelayTime           5", "  614 x 460", "track.MP3"})
     EXPECT_NE(r.Out.find(want), std::string::npos) << want << "\n" << r.Out;
 }
 

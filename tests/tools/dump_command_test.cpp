@@ -20,10 +20,11 @@ class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TDatabaseSchema schema;
-    schema.Tables = {{"Images",
-                    {{"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"imagedata", ftBlob}},
-                    {{"pk", tiPrimary, {"filename"}}}},
-                   {"Musics", {{"n", ftInteger}}, {}}};
+    schema.Tables = {
+        {"Images",
+         {{"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"imagedata", ftBlob}},
+         {{"pk", tiPrimary, {"filename"}}}},
+        {"Musics", {{"n", ftInteger}}, {}}};
     db = dir.File("show.db");
     CreateDatabaseFile(db, schema);
     test::AppendRecords(db, "Images", 2, [](TTinyTable& t, int i) {
@@ -46,7 +47,8 @@ TEST_F(DumpTest, PrintsTablesRecordsAndOrders) {
   const json& images = doc["tables"][0];
   EXPECT_EQ(images["name"], "Images");
   EXPECT_EQ(images["recordTotal"], 2);
-  EXPECT_EQ(images["fields"][0], (json{{"name", "filename"}, {"type", 1}, {"size", 255}, {"processMode", 0}}));
+  EXPECT_EQ(images["fields"][0],
+            (json{{"name", "filename"}, {"type", 1}, {"size", 255}, {"processMode", 0}}));
   EXPECT_EQ(images["indexes"][0]["options"], json::array({"primary"}));
   // Code page 936 lead bytes order after ASCII letters: "C:\z.jpg" comes first.
   EXPECT_EQ(images["records"][1]["values"]["filename"], "C:\\照片\\a.jpg");
@@ -114,7 +116,8 @@ TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
   std::string db = dir.File("enc.db");
   CreateDatabaseFile(db, schema);
   Sessions().DefaultSession().AddPassword("letmein");
-  test::AppendRecords(db, "Musics", 1, [](TTinyTable& t, int) { t.FieldByName("filename").SetAsString("歌.mp3"); });
+  test::AppendRecords(db, "Musics", 1,
+                      [](TTinyTable& t, int) { t.FieldByName("filename").SetAsString("歌.mp3"); });
   Sessions().DefaultSession().RemoveAllPasswords();
 
   auto r = test::RunPack({"dump", db, "--password", "letmein"});
@@ -126,7 +129,8 @@ TEST(DumpEncrypted, ReadsWithThePasswordAndRefusesWithout) {
   EXPECT_EQ(r.Out.find("letmein"), std::string::npos);
 
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"dump", db, "--password", "nope"}, std::vector<std::string>{"dump", db}}) {
+       {std::vector<std::string>{"dump", db, "--password", "nope"},
+        std::vector<std::string>{"dump", db}}) {
     r = test::RunPack(args);
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "访问被拒绝\n");
@@ -143,7 +147,8 @@ TEST(DumpSettings, DecodesTheFirstRecordTheWayThePlayerReadsIt) {
   test::TTempDir dir;
   TDatabaseSchema schema;
   // A primary index puts the second record first, as the player's cursor sees it.
-  schema.Tables = {{"Settings", {{"k", ftInteger}, {"settingdata", ftBlob}}, {{"pk", tiPrimary, {"k"}}}}};
+  schema.Tables = {
+      {"Settings", {{"k", ftInteger}, {"settingdata", ftBlob}}, {{"pk", tiPrimary, {"k"}}}}};
   std::string db = dir.File("s.db");
   CreateDatabaseFile(db, schema);
   TSSExeSettings good;

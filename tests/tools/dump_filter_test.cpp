@@ -16,7 +16,7 @@ class DumpFilterTest : public ::testing::Test {
   void SetUp() override {
     TDatabaseSchema schema;
     schema.Tables = {{"Images", {{"filename", ftString, 255}, {"n", ftInteger}}, {}},
-                   {"Musics", {{"n", ftInteger}}, {}}};
+                     {"Musics", {{"n", ftInteger}}, {}}};
     db = dir.File("show.db");
     CreateDatabaseFile(db, schema);
     const char* names[] = {"a.JPG", "b.png", "c.jpg", "照片.jpg"};

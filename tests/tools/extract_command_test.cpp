@@ -24,10 +24,10 @@ class ExtractTest : public ::testing::Test {
  protected:
   void SetUp() override {
     schema.Images = {{"C:\\照片\\a.jpg", LocalTime(2006, 7, 8, 9, 5, 3), Bytes("\xFF\xD8 image a")},
-                   {"b.png", LocalTime(2010, 1, 2, 3, 4, 6), Bytes("\x89PNG image b")},
-                   {"D:\\c.gif", 0, Bytes("GIF89a")}};
+                     {"b.png", LocalTime(2010, 1, 2, 3, 4, 6), Bytes("\x89PNG image b")},
+                     {"D:\\c.gif", 0, Bytes("GIF89a")}};
     schema.Musics = {{"D:\\音乐\\歌.MP3", LocalTime(2001, 2, 3, 4, 5, 7), Bytes("ID3 track")},
-                   {"e.wav", LocalTime(2002, 3, 4, 5, 6, 8), Bytes("RIFF track")}};
+                     {"e.wav", LocalTime(2002, 3, 4, 5, 6, 8), Bytes("RIFF track")}};
     show = dir.File("show.exe");
     out = dir.File("out");
     ::mkdir(out.c_str(), 0755);

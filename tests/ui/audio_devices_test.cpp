@@ -1,11 +1,11 @@
 // The audio output check used by the catalogue. CI has no sound card and no sound server,
 // so the answer there is false; what matters is that asking never fails.
+#include "ui/audio_devices.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
-
-#include "ui/audio_devices.h"
 
 namespace qv {
 namespace {

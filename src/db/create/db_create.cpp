@@ -16,7 +16,9 @@ namespace {
 
 void PutName(uint8_t* p, const std::string& utf8, const char* what) {
   std::optional<std::string> bytes = Utf8ToCp936(utf8);
-  if (!bytes) throw EDatabaseError(std::string(what) + " name '" + utf8 + "' has characters outside code page 936");
+  if (!bytes)
+    throw EDatabaseError(std::string(what) + " name '" + utf8 +
+                         "' has characters outside code page 936");
   if (bytes->size() > size_t(fmt::kMaxNameChars))
     throw EDatabaseError(std::string(what) + " name '" + utf8 + "' is longer than 32 bytes");
   std::memset(p, 0, fmt::kNameSize);
@@ -32,7 +34,8 @@ TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
 
   // Signature and version.
   std::memcpy(img.data(), fmt::kSignature, std::strlen(fmt::kSignature));
-  if (schema.Version.size() > size_t(fmt::kVersionSize)) throw EDatabaseError("Version text too long");
+  if (schema.Version.size() > size_t(fmt::kVersionSize))
+    throw EDatabaseError("Version text too long");
   std::memcpy(img.data() + fmt::kSignatureSize, schema.Version.data(), schema.Version.size());
 
   // Options block.
@@ -51,7 +54,8 @@ TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
     opt[fmt::kOptCipherMode] = schema.CipherMode;
     PutName(opt + fmt::kOptEncryptName, schema.EncryptAlgo, "Encryption module");
     std::string digest = PasswordDigestText(Utf8ToCp936Lossy(schema.Password));
-    if (digest.size() >= size_t(fmt::kOptPasswordDigestSize)) throw EDatabaseError("Digest too long");
+    if (digest.size() >= size_t(fmt::kOptPasswordDigestSize))
+      throw EDatabaseError("Digest too long");
     std::memcpy(opt + fmt::kOptPasswordDigest, digest.data(), digest.size());
   }
   if (schema.VerifyWrites) opt[fmt::kOptVerifyWrites] = 1;
@@ -66,16 +70,21 @@ TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
     uint8_t* h = img.data() + pos;
     PutName(h + fmt::kThName, ts.Name, "Table");
     for (size_t u = 0; u < t; ++u)
-      if (SameText(schema.Tables[u].Name, ts.Name)) throw EDatabaseError("Duplicate table name '" + ts.Name + "'");
-    if (ts.Fields.size() > size_t(fmt::kMaxFields)) throw EDatabaseError("Too many fields in " + ts.Name);
-    if (ts.Indexes.size() > size_t(fmt::kMaxIndexes)) throw EDatabaseError("Too many indexes in " + ts.Name);
+      if (SameText(schema.Tables[u].Name, ts.Name))
+        throw EDatabaseError("Duplicate table name '" + ts.Name + "'");
+    if (ts.Fields.size() > size_t(fmt::kMaxFields))
+      throw EDatabaseError("Too many fields in " + ts.Name);
+    if (ts.Indexes.size() > size_t(fmt::kMaxIndexes))
+      throw EDatabaseError("Too many indexes in " + ts.Name);
     StoreLE32(h + fmt::kThFieldCount, uint32_t(ts.Fields.size()));
     for (size_t f = 0; f < ts.Fields.size(); ++f) {
       const TFieldSpec& fs = ts.Fields[f];
       if (FieldStoredWidth(fs.FieldType, fs.Size) < 0)
-        throw EDatabaseError("Unsupported field type " + std::to_string(fs.FieldType) + " of " + fs.Name);
+        throw EDatabaseError("Unsupported field type " + std::to_string(fs.FieldType) + " of " +
+                             fs.Name);
       for (size_t g = 0; g < f; ++g)
-        if (SameText(ts.Fields[g].Name, fs.Name)) throw EDatabaseError("Duplicate field name '" + fs.Name + "'");
+        if (SameText(ts.Fields[g].Name, fs.Name))
+          throw EDatabaseError("Duplicate field name '" + fs.Name + "'");
       uint8_t* e = h + fmt::kThFields + f * fmt::kFieldEntrySize;
       PutName(e + fmt::kFeName, fs.Name, "Field");
       e[fmt::kFeType] = uint8_t(fs.FieldType);
@@ -95,7 +104,8 @@ TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
         if (size_t(k) < is.Fields.size()) {
           for (size_t f = 0; f < ts.Fields.size(); ++f)
             if (SameText(ts.Fields[f].Name, is.Fields[size_t(k)])) fno = int32_t(f);
-          if (fno < 0) throw EDatabaseError("Index " + is.Name + ": no field " + is.Fields[size_t(k)]);
+          if (fno < 0)
+            throw EDatabaseError("Index " + is.Name + ": no field " + is.Fields[size_t(k)]);
         }
         StoreLE32(e + fmt::kIeKeyFields + 4 * k, uint32_t(fno));
       }

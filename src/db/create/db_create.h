@@ -14,10 +14,10 @@
 namespace qv {
 
 struct TFieldSpec {
-  std::string Name;        // UTF-8, at most 32 bytes in code page 936
+  std::string Name;  // UTF-8, at most 32 bytes in code page 936
   int FieldType = ftInteger;
-  int32_t Size = 0;        // declared size of text fields
-  uint8_t ProcessMode = 0; // 0: the database's compression and encryption apply
+  int32_t Size = 0;         // declared size of text fields
+  uint8_t ProcessMode = 0;  // 0: the database's compression and encryption apply
 };
 
 struct TIndexSpec {

@@ -26,11 +26,15 @@ TAlgoRegistry& CompressRegistry() {
 
 int TCompAlgo_Zlib::ZlibLevel(uint8_t level) {
   switch (level) {
-    case 0: return Z_BEST_COMPRESSION;
-    case 1: return Z_DEFAULT_COMPRESSION;
+    case 0:
+      return Z_BEST_COMPRESSION;
+    case 1:
+      return Z_DEFAULT_COMPRESSION;
     case 2:
-    case 3: return Z_BEST_SPEED;
-    default: return Z_NO_COMPRESSION;
+    case 3:
+      return Z_BEST_SPEED;
+    default:
+      return Z_NO_COMPRESSION;
   }
 }
 

@@ -7,7 +7,9 @@
 
 namespace qv {
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+  return int(std::nearbyint(v));
+}
 
 void TAlgoRegistry::Register(std::type_index cls, TFactory create, const std::string& name) {
   for (auto& e : FEntries) {

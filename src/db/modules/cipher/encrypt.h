@@ -12,7 +12,6 @@
 
 namespace qv {
 
-
 // Error codes carried by EEncryptException.
 inline constexpr int kErrNotInitialized = 1;
 inline constexpr int kErrModeNotSupported = 2;
