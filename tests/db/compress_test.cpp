@@ -101,6 +101,12 @@ TEST(Zlib, DamagedInputFailsCleanly) {
   StoreLE32(huge.data(), 0x7FFFFFFF);
   EXPECT_THROW(Decode(huge), EDatabaseError);
 
+  // A length the stream could in principle reach but does not: the buffer only grows
+  // with real output, and the shortfall is reported.
+  TBytes claims = good;
+  StoreLE32(claims.data(), uint32_t((good.size() - 4) * 1000));
+  EXPECT_THROW(Decode(claims), EDatabaseError);
+
   EXPECT_THROW(Decode(TBytes{1, 2}), EDatabaseError);
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/byte_order.h"
@@ -104,15 +105,21 @@ void TCompAlgo_Zlib::DecodeStream(const TBytes& src, TBytes& dst) {
   }
   if (int64_t(n) > MaxInflatedSize(s - 4)) throw EDatabaseError(msg::kStreamReadError);
 
-  TBytes out(static_cast<size_t>(n));
+  // The declared length is only a claim: the buffer starts at what a usual ratio gives
+  // and grows as real output arrives, so a damaged header cannot make us allocate more
+  // than the data actually inflates to (doubled at most).
+  const size_t want = static_cast<size_t>(n);
+  TBytes out(std::min<size_t>(want, size_t(s) * 4 + kChunk));
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw ECompressionError("error");
-  zs.next_out = out.data();
-  zs.avail_out = uInt(n);
+  size_t produced = 0;
   int64_t consumed = 0;  // zlib input bytes handed over so far
   const int64_t avail = s - 4;
   int rc = Z_OK;
-  while (zs.avail_out > 0) {
+  while (produced < want) {
+    if (produced == out.size()) out.resize(std::min(want, out.size() * 2));
+    zs.next_out = out.data() + produced;
+    zs.avail_out = uInt(out.size() - produced);
     if (zs.avail_in == 0) {
       if (consumed >= avail) break;  // input exhausted before n bytes came out
       ReportDecode(RoundHalfEven(100.0 * double(consumed) / double(s)));
@@ -121,7 +128,9 @@ void TCompAlgo_Zlib::DecodeStream(const TBytes& src, TBytes& dst) {
       zs.avail_in = uInt(take);
       consumed += int64_t(take);
     }
+    const uInt before = zs.avail_out;
     rc = inflate(&zs, Z_NO_FLUSH);
+    produced += before - zs.avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) continue;  // needs more input
     if (rc != Z_OK) {
@@ -130,7 +139,7 @@ void TCompAlgo_Zlib::DecodeStream(const TBytes& src, TBytes& dst) {
     }
   }
   inflateEnd(&zs);
-  if (zs.avail_out != 0) throw EDatabaseError(msg::kStreamReadError);
+  if (produced != want) throw EDatabaseError(msg::kStreamReadError);
   dst = std::move(out);
 }
 
