@@ -8,20 +8,13 @@
 #include "db/date_time.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "support/db_fixture.h"
 
 namespace qv::fuzz {
 
 inline TBytes FilterFuzzImage() {
   TDatabaseSchema schema;
-  TTableSpec t;
-  t.Name = "T";
-  t.Fields = {{"id", ftAutoInc},     {"name", ftString, 20}, {"code", ftFixedChar, 4},
-              {"small", ftSmallint}, {"int", ftInteger},     {"word", ftWord},
-              {"flag", ftBoolean},   {"real", ftFloat},      {"money", ftCurrency},
-              {"day", ftDate},       {"clock", ftTime},      {"stamp", ftDateTime},
-              {"big", ftLargeint},   {"data", ftBlob},       {"memo", ftMemo}};
-  t.Indexes = {{"pk", tiPrimary, {"id"}}, {"byname", tiCaseInsensitive, {"name"}}};
-  schema.Tables = {t};
+  schema.Tables = {test::EveryTypeTable("T")};
   TMemoryStream mem(BuildDatabaseImage(schema));
   {
     TTinyTable c;
