@@ -19,7 +19,7 @@
 #include <new>
 #include <random>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/create/db_create.h"
 #include "db/table.h"
 #include "ratio_reporter.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/picture_reader.h"
+#include "picture/picture_reader.h"
 
 namespace {
 

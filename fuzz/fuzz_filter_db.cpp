@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "fuzz_filter_fixture.h"
 

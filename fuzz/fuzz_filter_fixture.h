@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/create/db_create.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/storage.h"
 #include "db/table.h"
 #include "support/db_fixture.h"

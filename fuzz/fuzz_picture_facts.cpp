@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/picture_format.h"
-#include "ui/picture_jpeg_scan.h"
-#include "ui/picture_makernote.h"
-#include "ui/picture_metadata.h"
-#include "ui/picture_reader.h"
+#include "picture/picture_format.h"
+#include "picture/picture_jpeg_scan.h"
+#include "picture/picture_makernote.h"
+#include "picture/picture_metadata.h"
+#include "picture/picture_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;

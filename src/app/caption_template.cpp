@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/kestrin_utils.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

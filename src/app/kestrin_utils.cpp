@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/format.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "app/settings_record.h"
-#include "db/byte_order.h"
-#include "db/text_codec.h"
+#include "base/byte_order.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

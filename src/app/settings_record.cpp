@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -7,6 +7,7 @@
 // therefore read and written alike; the distinction is kept for documentation.
 #pragma once
 
+#include "base/bytes.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,7 +18,6 @@
 
 namespace qv {
 
-using TBytes = std::vector<uint8_t>;
 
 // 0x00BBGGRR; 0x80000000 + n is system colour n; 0x1FFFFFFF clNone; 0x20000000 clDefault.
 using TColor = int32_t;

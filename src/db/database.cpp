@@ -5,7 +5,7 @@
 
 #include "db/db_error.h"
 #include "db/table.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

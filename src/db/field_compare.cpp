@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/format.h"
 
 namespace qv {

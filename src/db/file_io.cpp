@@ -7,12 +7,12 @@
 #include <cstring>
 #include <thread>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "db/modules/compress_zlib.h"
 #include "db/modules/encrypt_base.h"
 #include "db/modules/hashes.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/format.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 // Evaluating filter expression nodes for the record under test.
 #include <cmath>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/filter_messages.h"
 #include "db/filter_parser.h"

@@ -1,10 +1,10 @@
 #include "db/filter_parser.h"
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/filter_date_text.h"
 #include "db/filter_messages.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "db/db_error.h"
 #include "db/filter_messages.h"
 #include "db/filter_text.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

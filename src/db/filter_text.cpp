@@ -1,7 +1,7 @@
 #include "db/filter_text.h"
 
 #include "db/field_compare.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -3,6 +3,7 @@
 // byte of the database). Reads past the end fail; nothing is ever read unchecked.
 #pragma once
 
+#include "base/bytes.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,6 @@
 
 namespace qv {
 
-using TBytes = std::vector<uint8_t>;
 
 class TDbStream {
  public:

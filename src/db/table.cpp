@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/database.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/field_compare.h"
 #include "db/filter_parser.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "db/byte_order.h"
-#include "db/date_time.h"
+#include "base/byte_order.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/field_compare.h"
 #include "db/modules/hashes.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/caption_template.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "tools/pack_commands.h"
 #ifdef QV_HAVE_UI
-#include "ui/picture_reader.h"
+#include "picture/picture_reader.h"
 #endif
 
 namespace qv::pack {

@@ -8,10 +8,10 @@
 
 #include "app/settings_json.h"
 #include "app/settings_record.h"
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 #include "tools/pack_open.h"
 
 namespace qv::pack {

@@ -10,7 +10,7 @@
 #include "app/kestrin_utils.h"
 #include "tools/pack_commands.h"
 #ifdef QV_HAVE_UI
-#include "ui/picture_reader.h"
+#include "picture/picture_reader.h"
 #endif
 
 namespace qv::pack {

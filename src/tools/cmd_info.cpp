@@ -8,7 +8,7 @@
 #include "app/settings_json.h"
 #include "app/settings_record.h"
 #include "db/table.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 #include "tools/pack_open.h"
 
 namespace qv::pack {

@@ -10,7 +10,7 @@
 
 #include "app/package_check.h"
 #include "app/settings_record.h"
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/field_compare.h"
 #include "db/file_io.h"
 #include "db/format.h"

@@ -22,12 +22,12 @@
 #include "app/package_check.h"
 #include "db/create/db_create.h"
 #include "db/database.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "db/text_codec.h"
-#include "ui/picture_format.h"
-#include "ui/picture_reader.h"
+#include "base/text_codec.h"
+#include "picture/picture_format.h"
+#include "picture/picture_reader.h"
 
 namespace qv::pack {
 

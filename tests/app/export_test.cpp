@@ -12,7 +12,7 @@
 
 #include "app/kestrin_utils.h"
 #include "app/show_fixture.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 
 namespace qv {
 namespace {

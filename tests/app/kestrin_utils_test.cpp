@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 
 namespace qv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "support/db_fixture.h"
 
 namespace qv {

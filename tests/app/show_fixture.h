@@ -10,7 +10,7 @@
 #include "app/package_check.h"
 #include "app/settings_record.h"
 #include "db/database.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "support/db_fixture.h"
 
 namespace qv::test {

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "db/modules/compress_zlib.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/database.h"
 #include "db/db_error.h"
 #include "db/modules/encrypt_base.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "support/db_fixture.h"
 

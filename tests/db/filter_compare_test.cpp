@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/field_compare.h"
 #include "db/format.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/filter_parser.h"
 #include "db/storage.h"

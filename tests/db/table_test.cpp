@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/database.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "db/db_error.h"
 #include "support/db_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
 #include "tools/pack_open.h"

@@ -6,7 +6,7 @@
 
 #include "app/package_check.h"
 #include "app/settings_record.h"
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/database.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"

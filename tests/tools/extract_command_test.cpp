@@ -5,7 +5,7 @@
 
 #include "app/kestrin_utils.h"
 #include "app/show_fixture.h"
-#include "db/date_time.h"
+#include "base/date_time.h"
 #include "support/run_pack.h"
 
 namespace qv {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 #include "db/file_io.h"
 #include "db/modules/data_process.h"
 #include "db/modules/hashes.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

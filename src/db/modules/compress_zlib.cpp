@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/db_error.h"
 
 namespace qv {

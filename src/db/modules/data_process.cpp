@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "db/db_error.h"
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 namespace qv {
 

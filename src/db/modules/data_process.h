@@ -2,6 +2,7 @@
 // and the two process-wide registries of module classes by name.
 #pragma once
 
+#include "base/bytes.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,7 +12,6 @@
 
 namespace qv {
 
-using TBytes = std::vector<uint8_t>;
 class TTinyDBFileIO;
 
 // Progress of one value being processed, in percent (0-100).

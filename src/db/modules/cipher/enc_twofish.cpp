@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "db/byte_order.h"
+#include "base/byte_order.h"
 #include "db/modules/hash/hash_base.h"
 
 namespace qv {

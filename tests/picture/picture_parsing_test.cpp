@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/picture_format.h"
-#include "ui/picture_jpeg_scan.h"
-#include "ui/picture_makernote.h"
+#include "picture/picture_format.h"
+#include "picture/picture_jpeg_scan.h"
+#include "picture/picture_makernote.h"
 
 namespace qv {
 namespace {

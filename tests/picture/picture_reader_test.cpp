@@ -1,13 +1,13 @@
 // The picture reader: every format of a show decodes from its content, pictures come out
 // upright, fitted decodes stay within their box, and bad data gives the blank picture.
-#include "ui/picture_reader.h"
+#include "picture/picture_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 
-#include "db/date_time.h"
-#include "ui/picture_fixtures.h"
+#include "base/date_time.h"
+#include "picture/picture_fixtures.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/picture_decode.h"
+#include "picture/picture_decode.h"
 
 namespace qv {
 

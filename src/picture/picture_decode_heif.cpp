@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/picture_decode.h"
-#include "ui/picture_metadata.h"
+#include "picture/picture_decode.h"
+#include "picture/picture_metadata.h"
 
 namespace qv {
 

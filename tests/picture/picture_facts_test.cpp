@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/kestrin_utils.h"
-#include "db/date_time.h"
-#include "ui/picture_fixtures.h"
-#include "ui/picture_metadata.h"
-#include "ui/picture_reader.h"
+#include "base/date_time.h"
+#include "picture/picture_fixtures.h"
+#include "picture/picture_metadata.h"
+#include "picture/picture_reader.h"
 
 namespace qv {
 namespace {

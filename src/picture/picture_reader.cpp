@@ -1,12 +1,12 @@
-#include "ui/picture_reader.h"
+#include "picture/picture_reader.h"
 
 #include <string>
 
-#include "db/text_codec.h"
-#include "ui/picture_decode.h"
-#include "ui/picture_format.h"
-#include "ui/picture_jpeg_scan.h"
-#include "ui/picture_metadata.h"
+#include "base/text_codec.h"
+#include "picture/picture_decode.h"
+#include "picture/picture_format.h"
+#include "picture/picture_jpeg_scan.h"
+#include "picture/picture_metadata.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "db/text_codec.h"
+#include "base/text_codec.h"
 
 #include <iconv.h>
 

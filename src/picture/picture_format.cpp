@@ -1,4 +1,4 @@
-#include "ui/picture_format.h"
+#include "picture/picture_format.h"
 
 #include <libheif/heif.h>
 

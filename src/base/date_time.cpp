@@ -1,4 +1,4 @@
-#include "db/date_time.h"
+#include "base/date_time.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
-#include "ui/picture_decode.h"
+#include "picture/picture_decode.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "ui/picture_jpeg_scan.h"
+#include "picture/picture_jpeg_scan.h"
 
 namespace qv {
 

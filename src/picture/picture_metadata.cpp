@@ -1,4 +1,4 @@
-#include "ui/picture_metadata.h"
+#include "picture/picture_metadata.h"
 
 #include <algorithm>
 #include <exiv2/exiv2.hpp>
@@ -7,9 +7,9 @@
 #include <mutex>
 #include <optional>
 
-#include "db/date_time.h"
-#include "db/text_codec.h"
-#include "ui/picture_makernote.h"
+#include "base/date_time.h"
+#include "base/text_codec.h"
+#include "picture/picture_makernote.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "ui/picture_makernote.h"
+#include "picture/picture_makernote.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,146 @@
+// The one image view of the program: the start page's preview, the slideshow's
+// screen and the browser's picture are all this widget.
+//
+// Layer 0 is the picture (an upright QImage from the picture reader, with its facts
+// kept for the caption and the information panel). Layer 1, when present, is a bitmap
+// with a per-pixel alpha, a position in picture pixels and an overall opacity, drawn
+// over layer 0 in the normal display and in transitions.
+//
+// The picture is shown fitted (reduced when larger than the view, enlarged only when
+// asked) and centred on the background colour, or at a zoom percentage with scrolling
+// clamped to the picture. Everything is drawn at the screen's device pixels; the
+// scaled copy for the current zoom and size is made once per change, not per paint.
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/catalogue.h"
+#include "app/picture_facts.h"
+
+class QPainter;
+
+namespace qv {
+
+enum class TMouseMode { None, Pan, SelectZoom };
+enum class TZoomFilter { None, Smooth };
+
+class TImageView : public QWidget, public TImageViewSink {
+  Q_OBJECT
+ public:
+  explicit TImageView(QWidget* parent = nullptr);
+  ~TImageView() override;
+
+  // ---- picture (layer 0) ----
+  // TImageViewSink: decodes a stored file with the picture reader and shows it; false
+  // (and the blank picture) when it cannot be decoded. Removes layer 1.
+  bool LoadPicture(const TBytes& stream) override;
+  // Shows an already decoded picture with its facts (decode-ahead delivers these).
+  void SetPicture(const QImage& image, const TPictureFacts& facts);
+  // The blank picture (1 x 1); aborts a running transition. Removes layer 1.
+  void Blank() override;
+  const QImage& Picture() const;
+  const TPictureFacts& Facts() const;  // of the picture loaded last
+  int PictureWidth() const;
+  int PictureHeight() const;
+  bool HasAlpha() const;
+
+  // ---- display ----
+  void SetBackgroundColor(const QColor& c);
+  QColor BackgroundColor() const;
+  void SetZoomFilter(TZoomFilter f);
+  TZoomFilter ZoomFilter() const;
+  // Fitting: reduce large pictures always; enlarge small ones only when enlarge is on.
+  void SetFitting(bool enlargeSmall);
+  // Fit mode on: the picture is shown fitted and centred (zoom follows the view size).
+  // Setting a zoom turns fit mode off.
+  void SetFitMode(bool on);
+  bool FitMode() const;
+  // Zoom in percent (100 = one picture pixel per view pixel).
+  double Zoom() const;
+  void SetZoom(double percent);
+  // Zooms so that the picture point under the view point 'at' stays under it.
+  void ZoomAt(double percent, QPoint at);
+  // Scroll position: the picture pixel (at the current zoom) shown at the view's top
+  // left; clamped so the picture never leaves a gap it could fill.
+  QPoint Scroll() const;
+  void SetScroll(QPoint p);
+  QPointF ScreenToPicture(QPointF viewPoint) const;
+  QPointF PictureToScreen(QPointF picturePoint) const;
+  // Where the picture lies in the view, in view pixels.
+  QRect PictureRect() const;
+  // Called when zoom or scroll change (also through fitting after a resize).
+  std::function<void()> OnViewChange;
+
+  // ---- mouse ----
+  void SetMouseMode(TMouseMode m);
+  TMouseMode MouseMode() const;
+  // The select-zoom rectangle being dragged, in view pixels; empty when none.
+  QRect Selection() const;
+  // The view's own wheel zoom; off for the slideshow and the browser.
+  void SetWheelEnabled(bool on);
+  // The cursor shown over the view (the pan mode shows the closed hand while dragging).
+  void SetViewCursor(const QCursor& c);
+
+  // ---- layers ----
+  int LayerCount() const;  // 1 or 2
+  // Adds layer 1 (replacing one that is there) and makes it current.
+  void AddLayer(const QImage& bitmap, QPoint pos, double opacity);
+  void RemoveLayer();      // removes layer 1; layer 0 is current again
+  void SetCurrentLayer(int i);
+  int CurrentLayer() const;
+  QImage& LayerBitmap();   // of the current layer (ARGB32, premultiplied not required)
+  QPoint LayerPosition() const;
+  void SetLayerPosition(QPoint p);
+  double LayerOpacity() const;  // 0 ... 1
+  void SetLayerOpacity(double o);
+  // Resamples the current layer's picture to a new width (or height), the other side
+  // following as other * new / this in integer arithmetic, at least 1.
+  void ResampleToWidth(int w, TZoomFilter f);
+  void ResampleToHeight(int h, TZoomFilter f);
+  // Makes every pixel of the current layer whose RGB equals c fully transparent.
+  void MakeTransparent(QRgb c);
+  // Layer 1 over layer 0 on the background, at the view's size: what the view shows
+  // without a transition.
+  QImage Composition() const;
+
+  // ---- painting ----
+  void LockPainting();
+  void UnlockPainting();  // unlocking to zero repaints
+  bool PaintingLocked() const;
+  void RepaintNow();
+  // Called after the picture is painted, with the painter of the view (the browser's
+  // fact line).
+  std::function<void(QPainter&)> OnAfterPaint;
+
+  // ---- transitions ----
+  // Captures what the view shows now (layers included) as the next start picture.
+  void PrepareTransition();
+  // Animates from the captured picture to the present composition over durationMs
+  // (<= 0 counts as 1). Returns at once. A size change since the capture shows the new
+  // picture at once. code is the view's effect code (see ui/effects/effect_table.h).
+  void RunTransition(int code, int durationMs);
+  bool TransitionRunning() const;
+  void AbortTransition();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
+}  // namespace qv
