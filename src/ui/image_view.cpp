@@ -693,12 +693,12 @@ void TImageView::paintEvent(QPaintEvent*) {
     } else {
       Draw(p, true);
     }
-    if (OnAfterPaint) {
-      p.save();
-      OnAfterPaint(p);
-      p.restore();
-    }
   });
+  if (OnAfterPaint) {
+    p.save();
+    GuardEvent("view after paint", [&] { OnAfterPaint(p); });
+    p.restore();
+  }
 }
 
 void TImageView::resizeEvent(QResizeEvent* e) {

@@ -21,6 +21,8 @@ class TQtWindowTimer : public TWindowTimer {
   bool Enabled() const override { return FEnabled; }
   // Armed: enabled with a positive interval, so ticks come.
   bool Armed() const { return FTimer.isActive(); }
+  // Milliseconds left of the running countdown; -1 when not armed.
+  int RemainingMs() const { return FTimer.isActive() ? FTimer.remainingTime() : -1; }
 
  private:
   void Rearm();
