@@ -21,9 +21,9 @@
 namespace qv {
 namespace {
 
-// A whole scaled copy is kept up to this many pixels (256 MB); past it only the part
-// in view is scaled, again on each scroll.
-constexpr qint64 kWholeCopyLimit = 64LL * 1024 * 1024;
+// A whole scaled copy is kept up to this many pixels (64 MB); past it only the part in
+// view is scaled, again on each scroll. At 100 % the picture itself is the copy.
+constexpr qint64 kWholeCopyLimit = 16LL * 1024 * 1024;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 1000000;
 constexpr int kFrameMs = 16;  // about 60 frames a second
@@ -118,6 +118,9 @@ struct TImageView::TState {
   int64_t Start = 0;
   uint32_t Seed = 0;
 
+  QSize SizeAt;           // the view size (screen pixels) zoom and scroll were set for
+  double ToldZoom = 100;  // zoom and scroll as OnViewChange last reported them
+  QPointF ToldScroll;
   qreal PaintDpr = 0;  // while drawing: the pixel ratio of the device painted on
 
   TClock& ClockRef() { return Clock ? *Clock : SteadyClock(); }
@@ -185,13 +188,11 @@ bool TImageView::HasAlpha() const {
 }
 
 void TImageView::PictureChanged() {
-  double z = F->Zoom;
-  QPoint s = Scroll();
   if (F->Fit)
     ApplyFit();
   else
     SetZoomScroll(F->Zoom, F->ScrollPx);
-  ViewChanged(z, s);
+  ViewChanged();
   RequestPaint();
 }
 
@@ -237,15 +238,14 @@ void TImageView::SetZoom(double percent) {
 void TImageView::ZoomAt(double percent, QPoint at) {
   if (!std::isfinite(percent) || percent <= 0) return;
   percent = std::clamp(percent, kMinZoom, kMaxZoom);
-  double oldZoom = F->Zoom;
-  QPoint oldScroll = Scroll();
+  Sync();
   F->Fit = false;
   const qreal d = Dpr();
   QPointF pic = ScreenToPicture(QPointF(at));
   // The picture point under 'at' stays there: its scaled position minus 'at'.
   QPointF scroll(pic.x() * percent / 100 - at.x() * d, pic.y() * percent / 100 - at.y() * d);
   SetZoomScroll(percent, scroll);
-  ViewChanged(oldZoom, oldScroll);
+  ViewChanged();
   RequestPaint();
 }
 
@@ -254,10 +254,9 @@ QPoint TImageView::Scroll() const {
 }
 
 void TImageView::SetScroll(QPoint p) {
-  double oldZoom = F->Zoom;
-  QPoint oldScroll = Scroll();
+  Sync();
   SetZoomScroll(F->Zoom, QPointF(p));
-  ViewChanged(oldZoom, oldScroll);
+  ViewChanged();
   RequestPaint();
 }
 
@@ -296,6 +295,18 @@ void TImageView::SetZoomScroll(double percent, QPointF scroll) {
   if (!std::isfinite(scroll.y())) scroll.setY(0);
   F->ScrollPx = QPointF(std::round(std::clamp(scroll.x(), 0.0, maxX)),
                         std::round(std::clamp(scroll.y(), 0.0, maxY)));
+  F->SizeAt = QSize(ViewWidthPx(), ViewHeightPx());
+}
+
+void TImageView::Sync() const {
+  // A hidden widget gets its resize event only when shown: the geometry follows the
+  // present size whenever it is asked for.
+  if (F->SizeAt == QSize(ViewWidthPx(), ViewHeightPx())) return;
+  auto* self = const_cast<TImageView*>(this);
+  if (F->Fit)
+    self->ApplyFit();
+  else
+    self->SetZoomScroll(F->Zoom, F->ScrollPx);
 }
 
 void TImageView::ApplyFit() {
@@ -307,12 +318,15 @@ void TImageView::ApplyFit() {
   SetZoomScroll(std::clamp(zoom, kMinZoom, kMaxZoom), QPointF(0, 0));
 }
 
-void TImageView::ViewChanged(double oldZoom, QPoint oldScroll) {
-  if (oldZoom == F->Zoom && oldScroll == Scroll()) return;
+void TImageView::ViewChanged() {
+  if (F->Zoom == F->ToldZoom && F->ScrollPx == F->ToldScroll) return;
+  F->ToldZoom = F->Zoom;
+  F->ToldScroll = F->ScrollPx;
   if (OnViewChange) GuardEvent("view change", OnViewChange);
 }
 
 QPointF TImageView::ScreenToPicture(QPointF viewPoint) const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   const double z = F->Zoom / 100;
@@ -320,6 +334,7 @@ QPointF TImageView::ScreenToPicture(QPointF viewPoint) const {
 }
 
 QPointF TImageView::PictureToScreen(QPointF picturePoint) const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   const double z = F->Zoom / 100;
@@ -328,6 +343,7 @@ QPointF TImageView::PictureToScreen(QPointF picturePoint) const {
 }
 
 QRect TImageView::PictureRect() const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   return QRectF(g.Origin / d, QSizeF(g.Scaled) / d).toAlignedRect();
@@ -420,21 +436,15 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
       F->Sel = QRect();
       if (sel.width() > 2 && sel.height() > 2) {
         // Zoom so the dragged rectangle fills the view, its centre at the view's.
-        const double z = F->Zoom / 100;
-        const qreal d = Dpr();
         const double factor =
             std::min(double(width()) / sel.width(), double(height()) / sel.height());
         const double percent = std::clamp(F->Zoom * factor, kMinZoom, kMaxZoom);
         QPointF centre = ScreenToPicture(QRectF(sel).center());
-        double oldZoom = F->Zoom;
-        QPoint oldScroll = Scroll();
         F->Fit = false;
         const double nz = percent / 100;
         SetZoomScroll(percent, QPointF(centre.x() * nz - ViewWidthPx() / 2.0,
                                        centre.y() * nz - ViewHeightPx() / 2.0));
-        (void)z;
-        (void)d;
-        ViewChanged(oldZoom, oldScroll);
+        ViewChanged();
       }
       RequestPaint();
     }
@@ -573,7 +583,7 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   // whole would be too large.
   const QRect all(QPoint(0, 0), g.Scaled);
   QRect part = all;
-  if (qint64(g.Scaled.width()) * g.Scaled.height() > kWholeCopyLimit)
+  if (g.Scaled != F->Pic.size() && qint64(g.Scaled.width()) * g.Scaled.height() > kWholeCopyLimit)
     part = all.intersected(QRect((-g.Origin).toPoint(), QSize(vw, vh)));
   if (F->Scaled.isNull() || F->ScaledKey != F->Pic.cacheKey() || F->ScaledSize != g.Scaled ||
       F->ScaledPart != part || F->ScaledFilter != F->Filter || F->ScaledDpr != d) {
@@ -704,13 +714,11 @@ void TImageView::paintEvent(QPaintEvent*) {
 void TImageView::resizeEvent(QResizeEvent* e) {
   GuardEvent("view resize", [&] {
     if (F->Running) AbortTransition();
-    double z = F->Zoom;
-    QPoint s = Scroll();
     if (F->Fit)
       ApplyFit();
     else
       SetZoomScroll(F->Zoom, F->ScrollPx);
-    ViewChanged(z, s);
+    ViewChanged();
   });
   QWidget::resizeEvent(e);
 }

@@ -167,7 +167,8 @@ class TImageView : public QWidget, public TImageViewSink {
   void Draw(QPainter& p, bool withOverlay);
   void PictureChanged();
   void ApplyFit();
-  void ViewChanged(double oldZoom, QPoint oldScroll);
+  void ViewChanged();
+  void Sync() const;
   void SetZoomScroll(double percent, QPointF scrollPx);
   void RequestPaint();
   qreal Dpr() const;
