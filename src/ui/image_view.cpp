@@ -527,7 +527,9 @@ void TImageView::ResampleToWidth(int w, TZoomFilter f) {
   QImage& img = LayerBitmap();
   if (w < 1 || img.isNull()) return;
   const int h = Follow(img.height(), w, img.width());
-  img = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
+  img = std::move(scaled);
   if (F->Current == 0)
     PictureChanged();
   else
@@ -538,7 +540,9 @@ void TImageView::ResampleToHeight(int h, TZoomFilter f) {
   QImage& img = LayerBitmap();
   if (h < 1 || img.isNull()) return;
   const int w = Follow(img.width(), h, img.height());
-  img = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
+  img = std::move(scaled);
   if (F->Current == 0)
     PictureChanged();
   else
