@@ -607,12 +607,18 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   } else {
     // Only the margins: the opaque picture covers the rest.
     const QRectF inner = picRect.intersected(view);
-    p.fillRect(QRectF(0, 0, view.width(), inner.top()), F->Background);
-    p.fillRect(QRectF(0, inner.bottom(), view.width(), view.height() - inner.bottom()),
-               F->Background);
-    p.fillRect(QRectF(0, inner.top(), inner.left(), inner.height()), F->Background);
-    p.fillRect(QRectF(inner.right(), inner.top(), view.width() - inner.right(), inner.height()),
-               F->Background);
+    const QRectF margins[] = {
+        {0, 0, view.width(), inner.top()},
+        {0, inner.bottom(), view.width(), view.height() - inner.bottom()},
+        {0, inner.top(), inner.left(), inner.height()},
+        {inner.right(), inner.top(), view.width() - inner.right(), inner.height()}};
+    for (const QRectF& m : margins) {
+      if (m.width() <= 0 || m.height() <= 0) continue;
+      if (d == 1)
+        p.fillRect(m.toRect(), F->Background);  // the integer path of the raster engine
+      else
+        p.fillRect(m, F->Background);
+    }
   }
   if (!F->Scaled.isNull()) {
     if (d == 1)
