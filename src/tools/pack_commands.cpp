@@ -1,7 +1,7 @@
+#include "tools/pack_commands.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "tools/pack_commands.h"
 
 namespace qv::pack {
 
