@@ -7,10 +7,6 @@
 
 namespace qv::fx {
 
-int Round(double v) {
-  return int(std::lround(v));
-}
-
 void RenderCrossFade(const TFrame& f) {
   const uint32_t w = Weight(f.P);
   uint8_t* bits = f.Out.bits();
@@ -40,8 +36,12 @@ void RenderWipe(const TFrame& f, int edge) {
   });
 }
 
-void RenderFamilyMore(const TEffectInfo&, const TFrame& f) {
-  RenderCrossFade(f);
+void DirectionVector(int direction, int& dx, int& dy) {
+  static const int kVectors[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                     {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  const int d = direction >= 0 && direction < 8 ? direction : 0;
+  dx = kVectors[d][0];
+  dy = kVectors[d][1];
 }
 
 }  // namespace qv::fx

@@ -15,16 +15,53 @@ namespace {
 
 using namespace fx;
 
+// clang-format off
 void RenderFamily(const TEffectInfo& e, const TFrame& f) {
+  using enum TEffectFamily;
+  const int a = e.A, b = e.B;
   switch (e.Family) {
-    case TEffectFamily::CrossFade:
-      return RenderCrossFade(f);
-    case TEffectFamily::Wipe:
-      return RenderWipe(f, e.A);
-    default:
-      return RenderFamilyMore(e, f);
+    case CrossFade: return RenderCrossFade(f);
+    case Wipe: return RenderWipe(f, a);
+    case Push: return RenderPush(f, a);
+    case SlideIn: return RenderSlideIn(f, a);
+    case SlideOut: return RenderSlideOut(f, a);
+    case DiagonalWipe: return RenderDiagonalWipe(f, a);
+    case CornerBox: return RenderCornerBox(f, a);
+    case EdgeBox: return RenderEdgeBox(f, a);
+    case BarnDoor: return RenderBarnDoor(f, a);
+    case Shape:
+      if (a == ShapeStar || a == ShapeTriangle || a == ShapeHexagon)
+        return RenderPathShape(f, a, b != 0);
+      return RenderShape(f, a, b != 0);
+    case CornerCircle: return RenderCornerCircle(f, a);
+    case Clock: return RenderClock(f, a, b != 0);
+    case Fan: return RenderFan(f, a);
+    case DoubleClock: return RenderDoubleClock(f, b != 0);
+    case CornerSweep: return RenderCornerSweep(f, a, b != 0);
+    case Blinds: return RenderBlinds(f, a, b);
+    case CentreBlinds: return RenderCentreBlinds(f, a, b);
+    case Comb: return RenderComb(f, a, b);
+    case DiagonalBlinds: return RenderDiagonalBlinds(f, a, b);
+    case Checker: return RenderChecker(f, a, b);
+    case RandomCells: return RenderRandomCells(f, a, b);
+    case CellOrder: return RenderCellOrder(f, a);
+    case ZoomIn: return RenderZoomIn(f, a);
+    case ZoomOut: return RenderZoomOut(f, a);
+    case Squeeze: return RenderSqueeze(f, a);
+    case StretchCentre: return RenderStretchCentre(f, a);
+    case Fold: return RenderFold(f, a);
+    case FadeThrough: return RenderFadeThrough(f, a);
+    case WavyWipe: return RenderWavyWipe(f, a);
+    case RaggedWipe: return RenderRaggedWipe(f, a);
+    case SoftWipe: return RenderSoftWipe(f, a);
+    case Pixelate: return RenderPixelate(f);
+    case SplitSlide: return RenderSplitSlide(f, a, b != 0);
+    case QuarterSplit: return RenderQuarterSplit(f, b != 0);
+    case GridShapes: return RenderGridShapes(f, a, b);
   }
+  RenderCrossFade(f);
 }
+// clang-format on
 
 bool Is32Bit(QImage::Format format) {
   return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ||

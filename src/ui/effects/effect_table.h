@@ -53,7 +53,7 @@ enum class TEffectFamily {
   ZoomOut,         // A: anchor: the old picture shrinks into it
   Squeeze,         // A: edge; the new picture stretches in while the old one squeezes
   StretchCentre,   // A: 0 horizontal, 1 vertical: the new picture unfolds from the middle
-  Flip,            // A: 0 about the vertical axis, 1 about the horizontal axis
+  Fold,            // A: 0 to the left, 1 upwards: the old picture folds away over the new
   FadeThrough,     // A: 0 black, 1 white
   WavyWipe,        // A: edge
   RaggedWipe,      // A: edge; a seeded ragged front
