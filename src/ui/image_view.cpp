@@ -228,6 +228,7 @@ bool TImageView::FitMode() const {
 }
 
 double TImageView::Zoom() const {
+  Sync();
   return F->Zoom;
 }
 
@@ -250,6 +251,7 @@ void TImageView::ZoomAt(double percent, QPoint at) {
 }
 
 QPoint TImageView::Scroll() const {
+  Sync();
   return F->ScrollPx.toPoint();
 }
 

@@ -267,11 +267,16 @@ TEST_F(ImageViewTest, PictureAtOneHundredPercentIsSharpOnAHighDensityScreen) {
 
 TEST_F(ImageViewTest, GeometryFollowsTheSizeBeforeTheViewIsShown) {
   TImageView hidden;
-  hidden.resize(200, 100);  // no resize event until shown
   QImage pic = Solid(400, 100, Qt::red);
   hidden.SetPicture(pic, FactsOf(pic));
+  hidden.resize(200, 100);  // no resize event until shown
   EXPECT_NEAR(hidden.Zoom(), 50, 1e-9);
   EXPECT_EQ(hidden.PictureRect(), QRect(0, 25, 200, 50));
+  hidden.SetFitMode(false);
+  hidden.SetZoom(100);
+  hidden.SetScroll({150, 0});
+  hidden.resize(300, 100);
+  EXPECT_EQ(hidden.Scroll(), QPoint(100, 0));  // clamped to the wider view
 }
 
 TEST_F(ImageViewTest, HighZoomsScaleOnlyThePartInView) {
