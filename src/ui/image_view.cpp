@@ -459,8 +459,9 @@ void TImageView::wheelEvent(QWheelEvent* e) {
       e->ignore();
       return;
     }
-    const int steps = e->angleDelta().y() / 120;
-    if (steps != 0) ZoomAt(F->Zoom * std::pow(1.25, steps), e->position().toPoint());
+    // One notch (120) zooms by a quarter; finer wheels in proportion.
+    const double notches = e->angleDelta().y() / 120.0;
+    if (notches != 0) ZoomAt(F->Zoom * std::pow(1.25, notches), e->position().toPoint());
     e->accept();
   });
 }
