@@ -632,24 +632,32 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
 
   if (F->HasLayer && !F->LayerImg.isNull() && F->LayerOpacity > 0) {
     const double z = F->Zoom / 100;
-    const QSize ls(std::max(1, int(std::lround(std::min(F->LayerImg.width() * z, 32768.0)))),
-                   std::max(1, int(std::lround(std::min(F->LayerImg.height() * z, 32768.0)))));
-    if (F->LayerScaled.isNull() || F->LayerKey != F->LayerImg.cacheKey() ||
-        F->LayerScaledSize != ls || F->LayerFilter != F->Filter || F->LayerDpr != d) {
-      QImage src = F->LayerImg.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      F->LayerScaled =
-          ls == src.size() ? src : src.scaled(ls, Qt::IgnoreAspectRatio, ModeOf(F->Filter));
-      if (d != 1) F->LayerScaled.setDevicePixelRatio(d);
-      F->LayerKey = F->LayerImg.cacheKey();
-      F->LayerScaledSize = ls;
-      F->LayerFilter = F->Filter;
-      F->LayerDpr = d;
-    }
+    const double lw = F->LayerImg.width() * z, lh = F->LayerImg.height() * z;
     const QPointF at((g.Origin.x() + F->LayerPos.x() * z) / d,
                      (g.Origin.y() + F->LayerPos.y() * z) / d);
     p.save();
     p.setOpacity(F->LayerOpacity);
-    p.drawImage(at, F->LayerScaled);
+    if (lw * lh > double(kWholeCopyLimit)) {
+      // Too large to keep scaled: drawn through the painter, which only touches the
+      // pixels in view.
+      F->LayerScaled = QImage();
+      p.setRenderHint(QPainter::SmoothPixmapTransform, F->Filter == TZoomFilter::Smooth);
+      p.drawImage(QRectF(at, QSizeF(lw / d, lh / d)), F->LayerImg);
+    } else {
+      const QSize ls(std::max(1, int(std::lround(lw))), std::max(1, int(std::lround(lh))));
+      if (F->LayerScaled.isNull() || F->LayerKey != F->LayerImg.cacheKey() ||
+          F->LayerScaledSize != ls || F->LayerFilter != F->Filter || F->LayerDpr != d) {
+        QImage src = F->LayerImg.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        F->LayerScaled =
+            ls == src.size() ? src : src.scaled(ls, Qt::IgnoreAspectRatio, ModeOf(F->Filter));
+        if (d != 1) F->LayerScaled.setDevicePixelRatio(d);
+        F->LayerKey = F->LayerImg.cacheKey();
+        F->LayerScaledSize = ls;
+        F->LayerFilter = F->Filter;
+        F->LayerDpr = d;
+      }
+      p.drawImage(at, F->LayerScaled);
+    }
     p.restore();
   }
 

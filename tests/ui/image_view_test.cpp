@@ -190,6 +190,21 @@ TEST_F(ImageViewTest, LayerFollowsThePictureWhenItIsScaled) {
   EXPECT_EQ(shot.pixel(48, 48), qRgb(255, 255, 255));
 }
 
+TEST_F(ImageViewTest, ALayerAtAHighZoomIsDrawnWithoutAHugeCopy) {
+  Show(100, 100);
+  Put(Solid(1000, 1000, Qt::white));
+  QImage block(1000, 1000, QImage::Format_ARGB32);
+  block.fill(Qt::black);
+  View.AddLayer(block, {500, 0}, 1.0);
+  View.SetZoom(5000);                  // the layer would be 50000 x 50000 scaled
+  View.SetScroll({500 * 50 - 50, 0});  // picture column 500, the layer's edge, at x 50
+  QImage shot = Grab();
+  EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(shot.pixel(49, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(shot.pixel(50, 50), qRgb(0, 0, 0));
+  EXPECT_EQ(shot.pixel(95, 50), qRgb(0, 0, 0));
+}
+
 TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
   Show(100, 100);
   Put(Solid(300, 200, Qt::white));
