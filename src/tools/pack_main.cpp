@@ -18,6 +18,7 @@ const std::vector<TCommand>& Commands() {
       {"dump", "dump FILE [--package | --offset N] [--password TEXT] [--table NAME]", CmdDump},
       {"facts", "facts FILE...", CmdFacts},
       {"caption", "caption --template TEXT FILE...", CmdCaption},
+      {"effects", "effects --out DIR [--size WxH] [--from FILE --to FILE]", CmdEffects},
       {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT]", CmdExtract},
   };
   return kCommands;
