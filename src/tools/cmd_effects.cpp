@@ -166,8 +166,8 @@ int CmdEffects(const TArgs& args) {
   } else {
 #ifdef QV_PACK_PICTURES_DIR
     const std::string dir = QV_PACK_PICTURES_DIR;
-    if (!LoadPicture(dir + "/canon_digital_ixus_19values.jpg", size, from) ||
-        !LoadPicture(dir + "/trust_powercam_comment_nul.jpg", size, to))
+    if (!LoadPicture(dir + "/fujifilm_finepix_s2pro_iso0.jpg", size, from) ||
+        !LoadPicture(dir + "/canon_digital_ixus_19values.jpg", size, to))
 #endif
     {
       from = Gradient(size, false);
