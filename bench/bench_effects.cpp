@@ -34,12 +34,24 @@ void DrawImage(QImage& out) {
   painter.drawImage(0, 0, F().To);
 }
 
+double& StandaloneDrawImageMs() {
+  static double ms = 0;
+  return ms;
+}
+
 void BM_DrawImage(benchmark::State& st) {
+  using TClock = std::chrono::steady_clock;
   QImage out(F().From.size(), QImage::Format_ARGB32_Premultiplied);
+  const auto t0 = TClock::now();
+  int64_t n = 0;
   for (auto _ : st) {
     DrawImage(out);
     benchmark::DoNotOptimize(out.constBits());
+    ++n;
   }
+  if (n > 0)
+    StandaloneDrawImageMs() =
+        std::chrono::duration<double, std::milli>(TClock::now() - t0).count() / double(n);
 }
 BENCHMARK(BM_DrawImage)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
@@ -90,6 +102,17 @@ void Summary() {
   }
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
+  // The same figures against drawImage timed on its own (warm caches, so a stricter
+  // baseline than the interleaved one).
+  if (StandaloneDrawImageMs() > 0) {
+    std::vector<double> ms;
+    for (const auto& [n, t] : Timings()) ms.push_back(t.EffectMs / StandaloneDrawImageMs());
+    std::sort(ms.begin(), ms.end());
+    const size_t k = ms.size();
+    std::printf("\nagainst drawImage alone (%.3f ms): median %.2fx, slowest %.2fx\n",
+                StandaloneDrawImageMs(), k % 2 ? ms[k / 2] : (ms[k / 2 - 1] + ms[k / 2]) / 2,
+                ms.back());
+  }
   const size_t m = ratios.size();
   const double median =
       m % 2 ? ratios[m / 2].first : (ratios[m / 2 - 1].first + ratios[m / 2].first) / 2;
