@@ -1,5 +1,5 @@
-// The audio output check used by the catalogue. CI has no sound card and no sound server,
-// so the answer there is false; what matters is that asking never fails.
+// The audio output check used by the catalogue. CI has no sound card; without the null
+// sink of scripts/test the answer there is false. What matters is that asking never fails.
 #include "ui/audio_devices.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,12 @@ TEST(WaveOut, AnswersWithoutASoundCard) {
   std::unique_ptr<QCoreApplication> own;
   if (!app) own = std::make_unique<QCoreApplication>(argc, argv);
   bool available = WaveOutAvailable();
-  if (std::getenv("CI")) EXPECT_FALSE(available);
+  // scripts/test starts a sound server with a null sink and says so.
+  if (std::getenv("QV_TEST_AUDIO_SINK")) {
+    EXPECT_TRUE(available);
+  } else if (std::getenv("CI")) {
+    EXPECT_FALSE(available);
+  }
   SUCCEED() << "audio outputs: " << available;
 }
 
