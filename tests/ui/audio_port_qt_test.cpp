@@ -70,7 +70,9 @@ TBytes SineWav(int ms, double hz) {
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) w.push_back(uint8_t(v >> (8 * i)));
   };
-  auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) w.push_back(uint8_t(t[i]));
+  };
   tag("RIFF");
   put(36 + data, 4);
   tag("WAVE");
@@ -150,6 +152,36 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   EXPECT_TRUE(music.Playing());
   music.StopMusic();
   EXPECT_FALSE(music.Active());
+}
+
+TEST(AudioPortQt, BundledFormatsPlayAndADamagedFileReportsAnError) {
+  App();
+  if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
+  test::TTempDir dir;
+  const std::string garbage = dir.File("damaged.mp3");
+  test::WriteFileBytes(garbage, TBytes(4000, 0x5A));
+  struct Case {
+    std::string file;
+    bool plays;
+  } cases[] = {{std::string(QV_TEST_DATA) + "/audio/jfk_vbr.mp3", true},
+               {std::string(QV_TEST_DATA) + "/audio/silence_wma9_stereo.wma", true},
+               {garbage, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TAudioPortQt port;
+    bool failed = false;
+    port.OnError = [&] { failed = true; };
+    port.SetSource(c.file);
+    port.Play();
+    if (c.plays) {
+      EXPECT_TRUE(WaitFor([&] { return port.PositionMs() > 500 || failed; }, 5000));
+      EXPECT_FALSE(failed);
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return failed; }, 5000));
+    }
+    port.Release();
+    EXPECT_EQ(port.PositionMs(), 0);
+  }
 }
 
 }  // namespace
