@@ -154,6 +154,39 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   EXPECT_FALSE(music.Active());
 }
 
+TEST(AudioPortQt, ASingleShortTrackLoops) {
+  App();
+  if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
+  test::TTempDir dir;
+  test::TShowSpec spec;
+  spec.Musics = {{"only.wav", 0, SineWav(900, 440)}};
+  TMediaCatalogue cat;
+  cat.DatabaseFile = dir.File("show.exe");
+  cat.StartOffset = test::WriteShow(cat.DatabaseFile, spec);
+  cat.TempFolder = AddBackslash(dir.Path());
+  cat.SetWaveOutAvailable(WaveOutAvailable);
+  cat.OpenMusic();
+  TAudioPortQt port;
+  TBackgroundMusic music(cat, port, [] { return std::make_unique<TTestTimer>(); });
+  cat.FirstMusic();
+  music.StartMusic();
+  // Count the times the position falls back to the start after being well in.
+  int loops = 0;
+  bool late = false;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const int64_t p = port.PositionMs();
+        if (p > 500) late = true;
+        if (late && p < 300) {
+          ++loops;
+          late = false;
+        }
+        return loops >= 2;
+      },
+      8000));
+  EXPECT_TRUE(music.Playing());
+}
+
 TEST(AudioPortQt, BundledFormatsPlayAndADamagedFileReportsAnError) {
   App();
   if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
