@@ -3,8 +3,8 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QtGlobal>
-#include <exception>
+
+#include "ui/event_guard.h"
 
 namespace qv {
 
@@ -40,16 +40,10 @@ void TAudioPortQt::Post(bool error) {
       this,
       [this, error, generation = FGeneration] {
         if (generation != FGeneration || !FPlayer) return;
-        // Nothing may escape into the event loop: a failure of the music is dropped.
-        try {
+        GuardEvent(error ? "music: player error" : "music: end of media", [&] {
           if (error && OnError) OnError();
           if (!error && OnEndOfMedia) OnEndOfMedia();
-        } catch (const std::exception& e) {
-#ifndef NDEBUG
-          qDebug("music: %s", e.what());
-#endif
-        } catch (...) {
-        }
+        });
       },
       Qt::QueuedConnection);
 }

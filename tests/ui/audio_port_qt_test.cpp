@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "app/show_fixture.h"
 #include "show/background_music.h"
 #include "ui/audio_devices.h"
+#include "ui/window_timer_qt.h"
 
 namespace qv {
 namespace {
@@ -29,39 +29,6 @@ QCoreApplication& App() {
                                                               : new QCoreApplication(argc, argv);
   return *app;
 }
-
-// A window timer over QTimer, enough for this test.
-class TTestTimer : public TWindowTimer {
- public:
-  TTestTimer() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (OnTimer) OnTimer();
-    });
-    FTimer.setInterval(1000);
-  }
-  void SetInterval(int ms) override {
-    if (ms == Interval()) return;
-    FTimer.setInterval(ms);
-    Apply();
-  }
-  int Interval() const override { return FTimer.interval(); }
-  void SetEnabled(bool on) override {
-    if (on == FEnabled) return;
-    FEnabled = on;
-    Apply();
-  }
-  bool Enabled() const override { return FEnabled; }
-
- private:
-  void Apply() {
-    if (FEnabled && FTimer.interval() > 0)
-      FTimer.start();
-    else
-      FTimer.stop();
-  }
-  QTimer FTimer;
-  bool FEnabled = true;
-};
 
 // A mono 16-bit PCM WAV file of a sine tone.
 TBytes SineWav(int ms, double hz) {
@@ -124,7 +91,7 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   ASSERT_EQ(cat.MusicCount, 2);
 
   TAudioPortQt port;
-  TBackgroundMusic music(cat, port, [] { return std::make_unique<TTestTimer>(); });
+  TBackgroundMusic music(cat, port, QtTimerFactory());
   cat.FirstMusic();
   music.StartMusic();
   ASSERT_TRUE(music.Playing());
@@ -167,7 +134,7 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   cat.SetWaveOutAvailable(WaveOutAvailable);
   cat.OpenMusic();
   TAudioPortQt port;
-  TBackgroundMusic music(cat, port, [] { return std::make_unique<TTestTimer>(); });
+  TBackgroundMusic music(cat, port, QtTimerFactory());
   cat.FirstMusic();
   music.StartMusic();
   // Count the times the position falls back to the start after being well in.
