@@ -79,7 +79,6 @@ class TFakeFrame : public TBrowserFrame {
   int WindowHeight() const override { return Height; }
   int ThumbnailCount() const override { return Items; }
   void SelectThumbnail(int index, bool) override {
-    if (index == Focused) return;  // no change: the strip raises nothing
     Focused = index;
     if (Logic) Logic->ListViewChange(index);
   }
