@@ -49,7 +49,10 @@ TFullScreenLogic::~TFullScreenLogic() {
 // ---------------------------------------------------------------- window
 
 void TFullScreenLogic::FormShow() {
-  if (FFrame.ThumbnailCount() > 0) SelectThumbnail(0, true);
+  if (FFrame.ThumbnailCount() > 0)
+    SelectThumbnail(0, true);
+  else
+    UpdateStatusLine();  // an empty show: "0 个文件", and the view stays blank
   FRegularTimer->SetEnabled(true);
   FRegularTimer->SetInterval(kRegularTimerMs);
 }

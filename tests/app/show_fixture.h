@@ -20,6 +20,10 @@ struct TStoredFile {
   double FileDateTime = 0;
   TBytes Data;
   double ExifDateTime = 0;
+  // The image's "Thumbs" record besides its name, written when Width or ThumbData is set
+  // ("size" is then the size of Data).
+  int Width = 0, Height = 0, ImageType = 0;
+  TBytes ThumbData;
 };
 
 struct TShowSpec {
@@ -83,7 +87,15 @@ inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
     SetBlob(t, "imagedata", f.Data);
   });
   AppendRecords(image, "Thumbs", int(schema.Images.size()), [&](TTinyTable& t, int i) {
-    t.FieldByName("filename").SetAsString(schema.Images[size_t(i)].Name);
+    const TStoredFile& f = schema.Images[size_t(i)];
+    t.FieldByName("filename").SetAsString(f.Name);
+    if (f.Width > 0 || !f.ThumbData.empty()) {
+      t.FieldByName("width").SetAsInteger(f.Width);
+      t.FieldByName("height").SetAsInteger(f.Height);
+      t.FieldByName("size").SetAsInteger(int32_t(f.Data.size()));
+      t.FieldByName("imagetype").SetAsInteger(f.ImageType);
+      SetBlob(t, "thumbdata", f.ThumbData);
+    }
   });
   if (schema.WithMusicTable)
     AppendRecords(image, "Musics", int(schema.Musics.size()), [&](TTinyTable& t, int i) {

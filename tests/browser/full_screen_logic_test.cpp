@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kestrin_utils.h"
 #include "browser_fakes.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ TEST(BrowserLogic, NoImages) {
   TBrowserRig rig(0, 1, 1);
   EXPECT_EQ(rig.Logic->CurIndex, -1);
   EXPECT_TRUE(rig.Catalogue.Loads.empty());
+  EXPECT_EQ(rig.Frame.Status, "0 个文件 (" + SizeToText(" ", 0) + ")，   [ 0 / 0 ]");
   rig.Logic->ImageViewKeyDown(vk::kRight, kNone);
   rig.Logic->ImageViewKeyDown(vk::kEnd, kNone);
   rig.Logic->ImageViewMouseWheel(true, kNone);
