@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
@@ -275,6 +276,10 @@ void TFullScreen::showEvent(QShowEvent* e) {
   FShown = true;
   GuardEvent("FormShow", [&] { FLogic->FormShow(); });
   ImageView->setFocus();
+  // Should the view not paint soon (hidden, minimised), the thumbnails decode anyway.
+  QTimer::singleShot(300, ListView, [strip = ListView] {
+    if (!strip->DecodingStarted()) strip->StartDecoding();
+  });
 }
 
 void TFullScreen::CloseButtonClick() {
@@ -304,6 +309,13 @@ void TFullScreen::FillInfoPanel() {
 }
 
 void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
+  // The first image is on screen: the thumbnails decode from now on, so they never
+  // hold it up.
+  if (!ListView->DecodingStarted())
+    QTimer::singleShot(0, ListView, [strip = ListView] {
+      if (!strip->DecodingStarted()) strip->StartDecoding();
+    });
+  if (FLogic->CurIndex < 0) return;  // an empty show: no facts to tell
   const std::string text = FactLineText(FCatalogue.CurFileName, ImageView->PictureWidth(),
                                         ImageView->PictureHeight(), FCatalogue.CurFileSize,
                                         FLogic->CurIndex, FCatalogue.ImageCount, ImageView->Zoom());

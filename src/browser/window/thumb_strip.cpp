@@ -1,6 +1,8 @@
 #include "browser/window/thumb_strip.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,21 +20,34 @@ namespace {
 constexpr int kIconCellTop = 2;
 constexpr int kIconCellHeight = 124;
 constexpr int kLabelCellHeight = 16;
+}  // namespace
 
-// The picture of a thumbnail at the size it is drawn: scaled to fit 120 x 90 without a
-// filter, so a paint is a plain copy. Null when it cannot be decoded.
 QImage DecodeThumbnail(const std::vector<uint8_t>& data) {
-  TPicture pic = ReadPicture(data);
-  if (!pic.Facts.Decoded || pic.Image.isNull()) return {};
-  const TIntRect r = ThumbPictureRect(pic.Image.width(), pic.Image.height(), 0, 0);
+  // Qt's own reader (turning JPEG and TIFF upright) serves the usual formats without
+  // reading metadata the strip does not show; the picture reader takes the rest.
+  QImage picture;
+  {
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    picture = reader.read();
+  }
+  if (picture.isNull()) {
+    TPicture pic = ReadPicture(data);
+    if (!pic.Facts.Decoded) return {};
+    picture = std::move(pic.Image);
+  }
+  if (picture.isNull()) return {};
+  const TIntRect r = ThumbPictureRect(picture.width(), picture.height(), 0, 0);
   if (r.Width <= 0 || r.Height <= 0) return {};
-  QImage scaled =
-      pic.Image.scaled(r.Width, r.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage scaled = picture.scaled(r.Width, r.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   // Opaque thumbnails need no alpha: a third less memory for a large show.
   return scaled.hasAlphaChannel() ? scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                   : scaled.convertToFormat(QImage::Format_RGB888);
 }
-}  // namespace
 
 TThumbStrip::TThumbStrip(QWidget* parent)
     : QAbstractScrollArea(parent), FCancel(std::make_shared<std::atomic_bool>(false)) {
@@ -78,7 +93,6 @@ int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
     }
     AddItem(std::move(record), std::move(data));
   }
-  StartDecoding();
   return total;
 }
 
@@ -91,6 +105,7 @@ void TThumbStrip::AddItem(TMyMCThumbnail record, std::vector<uint8_t> data) {
 }
 
 void TThumbStrip::StartDecoding() {
+  FDecodingStarted = true;
   // Visible items first, then the rest from left to right.
   const int first = std::max(0, ViewOrigin() / kStripSpacingX);
   const int visible = viewport()->width() / kStripSpacingX + 2;

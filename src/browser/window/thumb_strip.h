@@ -30,6 +30,10 @@ struct TMyMCThumbnail {
   QImage Bitmap;  // already scaled to its drawn size; null when not (yet) decoded
 };
 
+// The picture of a thumbnail at the size it is drawn: scaled to fit 120 x 90 without a
+// filter, so a paint is a plain copy. Null when it cannot be decoded. Thread-safe.
+QImage DecodeThumbnail(const std::vector<uint8_t>& data);
+
 class TThumbStrip : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -37,12 +41,13 @@ class TThumbStrip : public QAbstractScrollArea {
   // Stops the decoding and waits for the workers.
   ~TThumbStrip() override;
 
-  // LoadThumbnails: reads records 1 ... ImageCount of the catalogue's ThumbDB and starts
-  // decoding their pictures. Returns the sum of the stored file sizes.
+  // LoadThumbnails: reads records 1 ... ImageCount of the catalogue's ThumbDB. Returns
+  // the sum of the stored file sizes. Their pictures decode once StartDecoding is called.
   int64_t LoadThumbnails(TMediaCatalogue& catalogue);
   // Adds records directly (tests and benchmarks): data is each record's "thumbdata".
   void AddItem(TMyMCThumbnail record, std::vector<uint8_t> data);
   void StartDecoding();
+  bool DecodingStarted() const { return FDecodingStarted; }
   // Whether every picture has been decoded (or failed to).
   bool AllDecoded() const;
   // Waits for the workers (tests and benchmarks), then delivers their results.
@@ -91,6 +96,7 @@ class TThumbStrip : public QAbstractScrollArea {
   QThreadPool FPool;
   std::shared_ptr<std::atomic_bool> FCancel;
   int FPending = 0;
+  bool FDecodingStarted = false;
 };
 
 }  // namespace qv
