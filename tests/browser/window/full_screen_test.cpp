@@ -74,6 +74,9 @@ class FullScreenTest : public ::testing::Test {
     window = std::make_unique<TFullScreen>(cat, settings, nullptr);
     window->LoadThumbnails();
     window->show();
+    // The thumbnails decode once the first image is painted.
+    for (int i = 0; i < 200 && !window->ListView->DecodingStarted(); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
     window->ListView->WaitForDecoding();
     QApplication::processEvents();
   }
