@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= cat.ImageCount; ++n) {
     cat.ThumbDB.SetRecNo(n);
     TBytes data =
-        cat.ThumbDB.CreateBlobStream(cat.ThumbDB.FieldByName("thumbdata"), qv::bmRead)->Bytes();
+        cat.ThumbDB.CreateBlobStream(cat.ThumbDB.FieldByName(qv::package::thumbs::kThumbData), qv::bmRead)->Bytes();
     qv::TPicture pic = qv::ReadPicture(data);
     const qv::TIntRect r = qv::ThumbPictureRect(pic.Image.width(), pic.Image.height(), 0, 0);
     serial.push_back(

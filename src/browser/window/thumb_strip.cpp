@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/catalogue.h"
+#include "app/package_schema.h"
 #include "picture/picture_reader.h"
 
 namespace qv {
@@ -80,13 +81,13 @@ int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
       TTinyTable& t = catalogue.ThumbDB;
       t.SetRecNo(n);
       if (t.Active() && t.RecNo() == n) {
-        record.FileName = t.FieldByName("filename").AsString();
-        record.Width = t.FieldByName("width").AsInteger();
-        record.Height = t.FieldByName("height").AsInteger();
-        record.FileSize = t.FieldByName("size").AsInteger();
-        record.ImageType = t.FieldByName("imagetype").AsInteger();
+        record.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
+        record.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
+        record.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();
+        record.FileSize = t.FieldByName(package::thumbs::kSize).AsInteger();
+        record.ImageType = t.FieldByName(package::thumbs::kImageType).AsInteger();
         total += record.FileSize;
-        data = t.CreateBlobStream(t.FieldByName("thumbdata"), bmRead)->Bytes();
+        data = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
       }
     } catch (...) {
       // A record that cannot be read still gets its item, drawn without a picture.
