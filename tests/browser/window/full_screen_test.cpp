@@ -23,14 +23,6 @@
 namespace qv {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "full_screen_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 TBytes ReadData(const std::string& name) {
   std::ifstream in(std::string(QV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(in), {});
@@ -49,7 +41,6 @@ TBytes Png(int w, int h, QColor c) {
 class FullScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     test::TShowSpec spec;
     // A camera photo (614 x 460, Canon EXIF), a photo without EXIF (320 x 240) and a
     // large plain picture (2000 x 1500).

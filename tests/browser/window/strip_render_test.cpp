@@ -12,14 +12,6 @@
 namespace qv {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "strip_render_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 std::vector<uint8_t> Png(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(c);
@@ -51,7 +43,6 @@ bool HasInk(const QImage& img, QRect r) {
 }
 
 TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
-  App();
   TThumbStrip strip;
   strip.AddItem({"wide.png", "", 60, 40, 100, 8, {}}, Png(60, 40, Qt::red));
   strip.AddItem({"tall.png", "", 90, 160, 100, 8, {}}, Png(90, 160, Qt::blue));
@@ -76,7 +67,6 @@ TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
 }
 
 TEST(StripRender, SizeLines) {
-  App();
   TThumbStrip strip;
   strip.AddItem({"jpeg.jpg", "", 4000, 3000, 100, 3, {}}, {});  // size and "JPEG"
   strip.AddItem({"zero.jpg", "", 0, 3000, 100, 3, {}}, {});     // only "N/A"
@@ -96,7 +86,6 @@ TEST(StripRender, SizeLines) {
 }
 
 TEST(StripRender, LongNamesAreCutOnce) {
-  App();
   TThumbStrip strip;
   const std::string longName = "D:\\Fotos\\2006 北京 天安门广场 夜景 第一张照片 Panorama.jpg";
   strip.AddItem({longName, "", 10, 10, 1, 3, {}}, {});
@@ -110,7 +99,6 @@ TEST(StripRender, LongNamesAreCutOnce) {
 }
 
 TEST(StripRender, FocusAndSelection) {
-  App();
   TThumbStrip strip;
   std::vector<int> changes;
   strip.OnChange = [&](int i) { changes.push_back(i); };
