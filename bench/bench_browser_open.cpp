@@ -1,7 +1,8 @@
 // Opening the browser on a show of 1000 images: the time from the Browse click to the
-// first image shown and to every thumbnail decoded (on the worker threads), against the
-// same thumbnails decoded one after the other on one thread; and the memory the decoded
-// thumbnails hold. Runs offscreen. Targets: first image within 150 ms, all thumbnails at
+// first image shown and to every thumbnail decoded (on the worker threads, once the
+// first image is on screen), against the same thumbnails read and decoded one after the
+// other on one thread; the ratio compares the decoding phase with that serial run. Also
+// the memory the decoded thumbnails hold. Runs offscreen. Targets: first image within 150 ms, all thumbnails at
 // least 1.8 times faster than serial on two cores, thumbnails within 80 MB.
 #include <QApplication>
 #include <QBuffer>
