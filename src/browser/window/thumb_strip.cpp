@@ -138,24 +138,37 @@ void TThumbStrip::StartDecoding() {
   const int workers = std::min<int>(FPool.maxThreadCount(), int(todo.size()));
   TThumbStrip* self = this;
   auto cancel = FCancel;
+  const size_t urgent = size_t(std::min<int>(visible, int(todo.size())));
   for (int w = 0; w < workers; ++w) {
-    FPool.start([queue, cancel, self] {
+    FPool.start([queue, cancel, self, urgent] {
+      // Results go back in small batches (the visible ones at once), so the GUI thread
+      // spends its time on a few repaints rather than one per thumbnail.
+      std::vector<std::pair<int, QImage>> batch;
+      auto send = [&] {
+        if (batch.empty()) return;
+        // The strip waits for its workers before it goes, so it is alive here; results
+        // still queued when it goes are dropped with it.
+        QMetaObject::invokeMethod(
+            self,
+            [self, done = std::move(batch)] {
+              for (const auto& [index, picture] : done) self->Delivered(index, picture);
+            },
+            Qt::QueuedConnection);
+        batch.clear();
+      };
       for (;;) {
         if (cancel->load()) return;
         const size_t k = queue->Next.fetch_add(1);
-        if (k >= queue->Order.size()) return;
+        if (k >= queue->Order.size()) break;
         QImage picture;
         try {
           picture = DecodeThumbnail(*queue->Data[k]);
         } catch (...) {
         }
-        const int index = queue->Order[k];
-        // The strip waits for its workers before it goes, so it is alive here; a result
-        // still queued when it goes is dropped with it.
-        QMetaObject::invokeMethod(
-            self, [self, index, picture] { self->Delivered(index, picture); },
-            Qt::QueuedConnection);
+        batch.emplace_back(queue->Order[k], std::move(picture));
+        if (k < urgent || batch.size() >= 16) send();
       }
+      send();
     });
   }
 }
