@@ -1,0 +1,35 @@
+// quorvex: the slideshow player. It plays the show appended to its own executable
+// file; it reads no command line of its own (Qt's standard options still apply).
+#include <QApplication>
+#include <QFont>
+
+#include "player/boxes.h"
+#include "player/main_win.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("quorvex"));
+  // "宋体" is the face the show's texts ask for; machines without a fontconfig alias
+  // for it still get a Chinese face.
+  QFont::insertSubstitutions(QStringLiteral("宋体"),
+                             {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                              QStringLiteral("AR PL UMing CN"),
+                              QStringLiteral("WenQuanYi Micro Hei"),
+                              QStringLiteral("Noto Sans CJK SC")});
+
+  qv::TMainWin win(QCoreApplication::applicationFilePath().toStdString());
+  if (win.StartupResult() != qv::TStartupResult::Ok) {
+    // A show whose settings cannot be read is as broken to its user as one without a
+    // package: both get the same box rather than ending without a word.
+    qv::ShowBox(nullptr, qv::TBoxKind::Error, QString(), QStringLiteral("应用程序已损坏！"),
+                {QStringLiteral("确定")});
+    return 1;
+  }
+  if (win.ShowSettings->SS_StartupPage) {
+    win.show();
+    return app.exec();
+  }
+  // Plays at once; the start page is never shown, and the run ends with the slideshow.
+  win.BntPlayClick();
+  return 0;
+}
