@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <string_view>
 
@@ -56,8 +56,8 @@ void Guarded(const char* where, F&& body) {
   }
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        TButtonIcon icon, QRect geometry) {
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, TButtonIcon icon,
+                        QRect geometry) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setText(caption);

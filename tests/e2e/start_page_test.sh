@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The start page of a built show: its title, Escape, the show file left untouched, two
+# copies at once; and a player with no show appended.
+source "$(dirname "$0")/lib.sh"
+e2e_begin start_page
+
+CAPTION='Quorvex 端到端'
+e2e_build_show show --set "SS_Caption=$CAPTION" --set 'SS_Description=三张照片。' \
+  "$E2E_DATA"/pictures/canon_ixus_v3.jpg "$E2E_DATA"/pictures/samsung_gt-i9000_orient6.jpg \
+  "$E2E_DATA"/pictures/casio_qv-7000sx_noexif.jpg
+before=$(sha256sum <"$E2E_WORK/show")
+
+e2e_start_player show
+first=$E2E_PID
+wid=$(e2e_wait_window "$CAPTION" "$first")
+e2e_shot start_page
+# A second copy of the same show runs beside the first.
+e2e_start_player show
+second=$E2E_PID
+wid2=$(e2e_wait_window "$CAPTION" "$second")
+e2e_key "$wid2" Escape
+e2e_expect_exit "$second" 0
+e2e_key "$wid" Escape
+e2e_expect_exit "$first" 0
+[ "$(sha256sum <"$E2E_WORK/show")" = "$before" ] || e2e_fail "the show file changed"
+
+# Nothing appended: the damaged-package box, then a failure status once it is closed.
+cp "$QV_PLAYER" "$E2E_WORK/bare"
+e2e_start_player bare
+box=$(e2e_wait_window '错误' "$E2E_PID")
+e2e_shot damaged_package
+e2e_key "$box" Return
+e2e_expect_exit "$E2E_PID" nonzero
