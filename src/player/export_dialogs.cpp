@@ -4,9 +4,11 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QUrl>
 
-#include "player/boxes.h"
+#include "ui/cursors.h"
+#include "ui/message_box.h"
 
 namespace qv {
 
@@ -40,30 +42,34 @@ TExportDialogs::~TExportDialogs() {
 }
 
 void TExportDialogs::SetBusy(bool on) {
-  if (on == FBusy) return;
-  FBusy = on;
+  if (on == bool(FBusy)) return;
   if (on)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FBusy = std::make_unique<TBusyCursor>();
   else
-    QApplication::restoreOverrideCursor();
+    FBusy.reset();
 }
 
 TOverwriteAnswer TExportDialogs::AskOverwrite(const std::string& storedName,
                                               const std::string& targetPath) {
-  using namespace exporttext;
-  TNormalCursorScope normal(FBusy);
-  // The buttons in the order they show; closing the box answers "取消".
-  const QStringList buttons{kYes, kNo, kCancel, kYesToAll};
-  static const TOverwriteAnswer kAnswers[] = {TOverwriteAnswer::Yes, TOverwriteAnswer::No,
-                                              TOverwriteAnswer::Cancel, TOverwriteAnswer::YesToAll};
-  int i = ShowBox(FParent, TBoxKind::Confirmation, Q(kQuestionTitle),
-                  Q(OverwriteQuestion(storedName)), buttons, 2);
-  return kAnswers[i];
+  TNormalCursorScope normal(FBusy != nullptr);
+  // Esc and the close box answer "取消".
+  switch (
+      ShowMessage(FParent, TMsgKind::Confirmation, Q(OverwriteQuestion(storedName)),
+                  {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel, TMsgButton::YesToAll})) {
+    case TMsgButton::Yes:
+      return TOverwriteAnswer::Yes;
+    case TMsgButton::No:
+      return TOverwriteAnswer::No;
+    case TMsgButton::YesToAll:
+      return TOverwriteAnswer::YesToAll;
+    default:
+      return TOverwriteAnswer::Cancel;
+  }
 }
 
 void TExportDialogs::ExportCompleted(int64_t count, const std::string& targetFolder) {
-  ShowBox(FParent, TBoxKind::Information, Q(exporttext::kCompletionTitle),
-          Q(CompletionText(count, targetFolder)), {Q(exporttext::kOk)});
+  ShowMessage(FParent, TMsgKind::Information, Q(CompletionText(count, targetFolder)),
+              {TMsgButton::Ok});
   if (FOpenFolder) FOpenFolder(Q(targetFolder));
 }
 
@@ -74,9 +80,14 @@ TExportResult RunExport(QWidget* parent, const std::string& databaseFile, int32_
     TExportDialogs ui(parent, std::move(openFolder));
     result = ExportFiles(databaseFile, startOffset, folder.toStdString(), ui);
   }
-  if (result.Error)
-    ShowBox(parent, TBoxKind::Error, QGuiApplication::applicationDisplayName(),
-            Q(ExportErrorText(*result.Error)), {Q(exporttext::kOk)});
+  if (result.Error) {
+    // The one box titled with the application's name rather than by its kind.
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    Q(ExportErrorText(*result.Error)), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(box.addButton(MsgCaption(TMsgButton::Ok), QMessageBox::AcceptRole));
+    box.exec();
+  }
   return result;
 }
 

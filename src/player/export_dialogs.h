@@ -4,12 +4,15 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "app/export.h"
 
 class QWidget;
 
 namespace qv {
+
+class TBusyCursor;
 
 class TExportDialogs : public TExportUi {
  public:
@@ -26,7 +29,7 @@ class TExportDialogs : public TExportUi {
  private:
   QWidget* FParent;
   std::function<void(const QString&)> FOpenFolder;
-  bool FBusy = false;
+  std::unique_ptr<TBusyCursor> FBusy;
 };
 
 // Exports every stored file of the show into folder (an existing folder), asking and

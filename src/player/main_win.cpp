@@ -18,6 +18,7 @@
 #include "player/export_dialogs.h"
 #include "player/windows.h"
 #include "ui/audio_devices.h"
+#include "ui/event_guard.h"
 #include "ui/image_view.h"
 
 namespace qv {
@@ -37,23 +38,6 @@ bool IsBlankDescription(std::string_view s) {
   for (unsigned char c : s)
     if (c > ' ') return false;
   return true;
-}
-
-// Runs a handler body; a failure inside it is dropped so that it never leaves a Qt
-// event handler, and noted in debug builds.
-template <class F>
-void Guarded(const char* where, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-#ifndef NDEBUG
-    qDebug("%s: %s", where, e.what());
-#endif
-  } catch (...) {
-#ifndef NDEBUG
-    qDebug("%s: unknown failure", where);
-#endif
-  }
 }
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, TButtonIcon icon,
@@ -222,15 +206,15 @@ void TMainWin::Panel2Resize() {
 }
 
 void TMainWin::BntPlayClick() {
-  Guarded("BntPlayClick", [this] { RunSlideShow(*this); });
+  GuardEvent("BntPlayClick", [this] { RunSlideShow(*this); });
 }
 
 void TMainWin::BntViewClick() {
-  Guarded("BntViewClick", [this] { RunBrowser(*this); });
+  GuardEvent("BntViewClick", [this] { RunBrowser(*this); });
 }
 
 void TMainWin::BntExportClick() {
-  Guarded("BntExportClick", [this] {
+  GuardEvent("BntExportClick", [this] {
     if (!ChooseExportFolder) return;
     QString folder = ChooseExportFolder();
     // Cancelled, or a place without a folder on disk: nothing to do, nothing to say.
@@ -258,14 +242,14 @@ bool TMainWin::Memo1KeyDown(QKeyEvent* e) {
 }
 
 void TMainWin::Memo1MouseMove() {
-  Guarded("Memo1MouseMove", [this] {
+  GuardEvent("Memo1MouseMove", [this] {
     if (!Memo1->hasFocus()) Memo1->setFocus(Qt::MouseFocusReason);
   });
 }
 
 bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
   bool handled = false;
-  Guarded("TMainWin::eventFilter", [&] {
+  GuardEvent("TMainWin::eventFilter", [&] {
     switch (event->type()) {
       case QEvent::KeyPress: {
         // Keys reach the window before its controls.
@@ -300,7 +284,7 @@ bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
-  Guarded("FormClose", [this] { Catalogue.Close(); });
+  GuardEvent("FormClose", [this] { Catalogue.Close(); });
   QWidget::closeEvent(event);
 }
 

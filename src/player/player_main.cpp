@@ -4,9 +4,9 @@
 #include <QFont>
 
 #include "db/database.h"
-#include "player/boxes.h"
 #include "player/main_win.h"
 #include "ui/login_dialog.h"
+#include "ui/message_box.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     if (win.StartupResult() == qv::TStartupResult::SettingsUnreadable && promptCancelled) return 1;
     // A show whose settings cannot be read is as broken to its user as one without a
     // package: both get the same box rather than ending without a word.
-    qv::ShowBox(nullptr, qv::TBoxKind::Error, QString(), QStringLiteral("应用程序已损坏！"),
-                {QStringLiteral("确定")});
+    qv::ShowMessage(nullptr, qv::TMsgKind::Error, QStringLiteral("应用程序已损坏！"),
+                    {qv::TMsgButton::Ok});
     return 1;
   }
   if (win.ShowSettings->SS_StartupPage) {

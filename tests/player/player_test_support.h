@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -48,7 +49,7 @@ class TTempFolder {
 struct TSeenBox {
   QString Title;
   QString Text;
-  QStringList Buttons;
+  QStringList Buttons;  // left to right
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   bool BusyCursor = false;  // the hourglass showed over it
 };
@@ -73,7 +74,12 @@ class TBoxDriver {
       if (!box || !box->isVisible() || box->property("qvAnswered").toBool()) continue;
       box->setProperty("qvAnswered", true);
       TSeenBox seen{box->windowTitle(), box->text(), {}, box->icon(), false};
-      for (QAbstractButton* b : box->buttons()) seen.Buttons << b->text();
+      // The buttons as the user sees them, left to right.
+      QList<QAbstractButton*> shown = box->buttons();
+      std::sort(shown.begin(), shown.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+      });
+      for (QAbstractButton* b : shown) seen.Buttons << b->text();
       const QCursor* c = QApplication::overrideCursor();
       seen.BusyCursor = c && c->shape() == Qt::WaitCursor;
       Seen.push_back(seen);
