@@ -230,14 +230,11 @@ bool TMainWin::FormKeyDown(QKeyEvent* e) {
 }
 
 bool TMainWin::Memo1KeyDown(QKeyEvent* e) {
-  // Ctrl+A with Ctrl as the only modifier and no mouse button held.
-  if (e->key() != Qt::Key_A) return false;
-  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
-    // Qt's own shortcut would select all for other combinations on some styles.
-    return e->modifiers() & Qt::ControlModifier;
-  }
-  if (QApplication::mouseButtons() != Qt::NoButton) return true;
-  Memo1->selectAll();
+  // Ctrl+A with Ctrl as the only modifier and no mouse button held selects all. The
+  // memo's own select-all never runs: every other A with Ctrl is swallowed here.
+  if (e->key() != Qt::Key_A || !(e->modifiers() & Qt::ControlModifier)) return false;
+  const bool onlyCtrl = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+  if (onlyCtrl && QApplication::mouseButtons() == Qt::NoButton) Memo1->selectAll();
   return true;
 }
 

@@ -31,12 +31,13 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
+  # Newest first, so the window manager leaves before its X server does.
   local pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
-  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
 }
 

@@ -31,3 +31,12 @@ box=$(e2e_wait_window '错误' "$E2E_PID")
 e2e_shot damaged_package
 e2e_key "$box" Return
 e2e_expect_exit "$E2E_PID" nonzero
+
+# A trailer that passes its check in front of no database: the same box.
+cp "$QV_PLAYER" "$E2E_WORK/unreadable"
+python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<ii", 4096, 4096 + 0x51584C53))' \
+  >>"$E2E_WORK/unreadable"
+e2e_start_player unreadable
+box=$(e2e_wait_window '错误' "$E2E_PID")
+e2e_key "$box" Return
+e2e_expect_exit "$E2E_PID" nonzero
