@@ -167,7 +167,10 @@ void TMainWin::ApplySettings(const TSSExeSettings& s) {
   QGuiApplication::setApplicationDisplayName(windowTitle());
 
   if (!IsBlankDescription(s.SS_Description)) {
-    Memo1->setPlainText(QString::fromStdString(s.SS_Description));
+    // Lines end at CR LF, LF or a lone CR, as the show's author typed them.
+    QString text = QString::fromStdString(s.SS_Description);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    Memo1->setPlainText(text);
     Memo1->show();
   } else {
     Memo1->hide();

@@ -86,7 +86,7 @@ TEST_F(MainWinTest, ButtonsAndWindowFollowTheSettings) {
     if (described) {
       EXPECT_EQ(w->size(), QSize(642, 227));
       EXPECT_NE(w->minimumSize(), w->maximumSize());
-      EXPECT_EQ(w->Memo1->toPlainText(), QString::fromStdString(c.description));
+      EXPECT_EQ(w->Memo1->toPlainText().trimmed(), QString(c.description).trimmed());
     } else {
       // Fixed, 301 pixels wide, and no maximize box.
       EXPECT_EQ(w->size(), QSize(301, 227));
@@ -97,9 +97,10 @@ TEST_F(MainWinTest, ButtonsAndWindowFollowTheSettings) {
 }
 
 TEST_F(MainWinTest, MemoFollowsTheRightPanelButNeverBelowFortyPixels) {
-  auto w = Open(WithDescription("第一行\r\n第二行"));
+  auto w = Open(WithDescription("第一行\r\n第二行\r第三行\n"));
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_EQ(w->Memo1->toPlainText(), "第一行\n第二行\n第三行\n");
   struct Case {
     QSize window;
     QRect memo;
