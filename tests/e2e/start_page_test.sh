@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The start page of a built show: its title, Escape, the show file left untouched, two
-# copies at once; and a player with no show appended.
+# copies at once, the fixed window without a description; and players whose show is
+# missing or unreadable.
 source "$(dirname "$0")/lib.sh"
 e2e_begin start_page
 
@@ -23,6 +24,23 @@ e2e_expect_exit "$second" 0
 e2e_key "$wid" Escape
 e2e_expect_exit "$first" 0
 [ "$(sha256sum <"$E2E_WORK/show")" = "$before" ] || e2e_fail "the show file changed"
+
+# Without a description: a fixed window 301 pixels wide that the window manager offers
+# no way to maximize.
+e2e_build_show plain --set 'SS_Caption=Plain show' --set 'SS_Description=' \
+  "$E2E_DATA"/pictures/casio_qv-7000sx_noexif.jpg
+e2e_start_player plain
+wid=$(e2e_wait_window 'Plain show' "$E2E_PID")
+xdotool getwindowgeometry "$wid" | grep -q 'Geometry: 301x227' || e2e_fail "not 301 x 227"
+actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+case "$actions" in
+  *MAXIMIZE*) e2e_fail "a fixed start page can be maximized: $actions" ;;
+  *CLOSE*) ;;
+  *) e2e_fail "no allowed actions: $actions" ;;
+esac
+e2e_shot fixed_start_page
+e2e_key "$wid" Escape
+e2e_expect_exit "$E2E_PID" 0
 
 # Nothing appended: the damaged-package box, then a failure status once it is closed.
 cp "$QV_PLAYER" "$E2E_WORK/bare"
