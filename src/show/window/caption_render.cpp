@@ -234,7 +234,12 @@ void AddCaptionShadow(QImage& image, qreal dpr) {
 std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>& lines,
                                                  const TSSExeSettings& s, int pictureWidth,
                                                  int pictureHeight, int osClass, qreal dpr) {
-  const TCaptionBitmap caption = RenderCaption(lines, s, pictureWidth, osClass, dpr);
+  dpr = std::max<qreal>(1, dpr);
+  // The geometry in the window's own pixels; the bitmap and the position in the
+  // picture's (device) pixels.
+  const int pw = std::max(1, int(std::lround(pictureWidth / dpr)));
+  const int ph = std::max(1, int(std::lround(pictureHeight / dpr)));
+  const TCaptionBitmap caption = RenderCaption(lines, s, pw, osClass, dpr);
   std::string joined;
   for (const std::string& line : lines) joined += line + "\r\n";
   if (IsBlankCaptionText(joined)) return std::nullopt;
@@ -263,9 +268,10 @@ std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>&
   KeyCaptionPixels(layer.Bitmap, key);
   if (s.SS_TextShadow) AddCaptionShadow(layer.Bitmap, dpr);
   layer.Opacity = CaptionOpacity(s.SS_TextTrans);
-  const TCaptionPoint at = PlaceCaption(pictureWidth, pictureHeight, w, h, s.SS_TextShadow,
-                                        s.SS_TextPosition, s.SS_TextX, s.SS_TextY);
-  layer.Position = QPoint(at.X, at.Y);
+  const TCaptionPoint at =
+      PlaceCaption(pw, ph, w, h, s.SS_TextShadow, s.SS_TextPosition, s.SS_TextX, s.SS_TextY);
+  layer.Position = dpr == 1 ? QPoint(at.X, at.Y)
+                            : QPoint(int(std::lround(at.X * dpr)), int(std::lround(at.Y * dpr)));
   return layer;
 }
 

@@ -108,14 +108,17 @@ void AddCaptionShadow(QImage& image, qreal dpr = 1);
 
 // What goes into the view's layer 1.
 struct TCaptionLayer {
-  QImage Bitmap;      // ARGB32, (w + s) x (h + s) logical, devicePixelRatio set
-  QPoint Position;    // top-left corner on the picture
+  QImage Bitmap;      // ARGB32, (w + s) x (h + s) logical pixels, devicePixelRatio set
+  QPoint Position;    // top-left corner on the picture, in picture pixels
   int Opacity = 255;  // 0 ... 255
 };
 
-// The caption layer of the expanded lines on a picture W x H, or nothing when the text
-// is blank (empty after trimming blanks and control characters). Throws as
-// RenderCaption does.
+// The caption layer of the expanded lines on a picture pictureWidth x pictureHeight
+// pixels shown one picture pixel to one device pixel, or nothing when the text is
+// blank (empty after trimming blanks and control characters). The geometry is worked
+// out on the picture's size in the window's own pixels (divided by dpr, at least 1)
+// and scaled back, so a caption looks the same size on any screen; with dpr 1 picture
+// and window pixels are the same. Throws as RenderCaption does.
 std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>& lines,
                                                  const TSSExeSettings& s, int pictureWidth,
                                                  int pictureHeight, int osClass, qreal dpr = 1);

@@ -6,8 +6,6 @@
 // picture's size divided by the device pixel ratio) and its bitmap drawn at the
 // device's pixels, so on a high-density screen the caption keeps the size its author
 // gave it and its text stays sharp. With a ratio of 1 both are the same.
-#include <cmath>
-
 #include "app/catalogue.h"
 #include "show/window/caption_render.h"
 #include "ui/image_view.h"
@@ -28,16 +26,10 @@ void FitForCaption(TImageView& view, const TSSExeSettings& s) {
 
 void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
                     const TSSExeSettings& s, int osClass) {
-  const qreal dpr = std::max<qreal>(1, view.devicePixelRatioF());
-  const int w = std::max(1, int(std::lround(view.PictureWidth() / dpr)));
-  const int h = std::max(1, int(std::lround(view.PictureHeight() / dpr)));
-  std::optional<TCaptionLayer> layer = ComposeCaptionLayer(lines, s, w, h, osClass, dpr);
+  std::optional<TCaptionLayer> layer = ComposeCaptionLayer(
+      lines, s, view.PictureWidth(), view.PictureHeight(), osClass, view.devicePixelRatioF());
   if (view.LayerCount() > 1) view.RemoveLayer();
-  if (layer) {
-    const QPoint at(int(std::lround(layer->Position.x() * dpr)),
-                    int(std::lround(layer->Position.y() * dpr)));
-    view.AddLayer(layer->Bitmap, at, layer->Opacity / 255.0);
-  }
+  if (layer) view.AddLayer(layer->Bitmap, layer->Position, layer->Opacity / 255.0);
   view.SetCurrentLayer(0);
 }
 

@@ -269,13 +269,17 @@ TEST_F(CaptionRender, AlignmentInsideTheBlock) {
 }
 
 TEST_F(CaptionRender, DevicePixelRatioKeepsTheGeometry) {
+  // A picture fitted to a screen of ratio 2 has twice the pixels; the caption keeps its
+  // place and size in the window and is drawn at the device's pixels.
   TSSExeSettings s = Plain();
   s.SS_TextShadow = true;
+  s.SS_TextPosition = 3;
+  s.SS_TextX = 7;
   const auto one = ComposeCaptionLayer({"Sharp"}, s, 800, 600, 7, 1);
-  const auto two = ComposeCaptionLayer({"Sharp"}, s, 800, 600, 7, 2);
+  const auto two = ComposeCaptionLayer({"Sharp"}, s, 1600, 1200, 7, 2);
   EXPECT_EQ(two->Bitmap.size(), one->Bitmap.size() * 2);
   EXPECT_EQ(two->Bitmap.deviceIndependentSize().toSize(), one->Bitmap.size());
-  EXPECT_EQ(two->Position, one->Position);
+  EXPECT_EQ(two->Position, one->Position * 2);
 }
 
 TEST_F(CaptionRender, OversizedCaptionFailsCleanly) {
