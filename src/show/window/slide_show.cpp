@@ -261,7 +261,15 @@ void TSlideShow::SetDecodeAhead(bool on) {
 }
 
 void TSlideShow::Want(const std::vector<int32_t>& positions) {
-  if (FAhead) FAhead->Want(positions);
+  // Reading the next stored file waits until the step has been painted.
+  QMetaObject::invokeMethod(
+      this,
+      [this, positions] {
+        Guard("decode ahead", [&] {
+          if (FAhead) FAhead->Want(positions);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 void TSlideShow::BuildPanel() {

@@ -51,6 +51,7 @@ class TSlideShow : public QDialog,
   // Decoding ahead on a worker thread (on by default); off decodes each picture when
   // its step comes.
   void SetDecodeAhead(bool on);
+  TDecodeAhead* DecodeAhead() { return FAhead.get(); }
 
   // ---- components ----
   TImageView* ImageView2;
