@@ -96,6 +96,22 @@ std::string Utf8ToCp936Lossy(std::string_view utf8) {
   });
 }
 
+std::vector<size_t> Cp936Unencodable(std::string_view utf8) {
+  std::vector<size_t> bad;
+  if (IsAscii(utf8)) return bad;
+  size_t index = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = Utf8SeqLen(utf8.substr(i));
+    // A stray or broken sequence is one unusable character per byte.
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) n = 1;
+    ++index;
+    if (!Utf8ToCp936(utf8.substr(i, n))) bad.push_back(index);
+    i += n;
+  }
+  return bad;
+}
+
 std::string Utf16LEToUtf8(std::string_view bytes) {
   std::string out;
   size_t n = bytes.size() / 2;

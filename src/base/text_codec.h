@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -14,8 +15,13 @@ std::string Cp936ToUtf8(std::string_view bytes);
 // Encodes UTF-8 text as code page 936; nullopt when a character has no code page 936
 // form or the input is not valid UTF-8.
 std::optional<std::string> Utf8ToCp936(std::string_view utf8);
-// As above, but characters without a code page 936 form become '?'.
+// As above, but characters without a code page 936 form become '?'. Fine for names and
+// text shown to people; never for secrets, where it would make different texts equal.
 std::string Utf8ToCp936Lossy(std::string_view utf8);
+// The 1-based character positions of utf8 that have no code page 936 form (a byte that
+// is not valid UTF-8 counts as one such character); empty when Utf8ToCp936 succeeds.
+// Positions only, never the characters: callers report them for secrets too.
+std::vector<size_t> Cp936Unencodable(std::string_view utf8);
 
 // UTF-16LE bytes <-> UTF-8 (the settings record's wide texts). Unpaired surrogates
 // decode as U+FFFD.

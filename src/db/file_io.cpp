@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "base/byte_order.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/modules/compress_zlib.h"
 #include "db/modules/encrypt_base.h"
 #include "db/modules/hashes.h"
-#include "base/text_codec.h"
 
 namespace qv {
 
@@ -221,10 +221,12 @@ void TTinyDBFileIO::Unlock() {
 bool TTinyDBFileIO::CheckPassword(const std::string& password) {
   if (!IsOpen()) return false;
   if (!Encrypted()) return true;
-  std::string bytes = Utf8ToCp936Lossy(password);
-  if (qv::PasswordDigestText(bytes) != PasswordDigestText()) return false;
+  // A password with a character outside code page 936 cannot be the one the database
+  // was made with; folding such characters to '?' would let many texts open it.
+  std::optional<std::string> bytes = Utf8ToCp936(password);
+  if (!bytes || qv::PasswordDigestText(*bytes) != PasswordDigestText()) return false;
   std::lock_guard<std::recursive_mutex> g(FProcessLock);
-  FEncryptMgr->InitKey(bytes);
+  FEncryptMgr->InitKey(*bytes);
   return true;
 }
 

@@ -8,8 +8,10 @@
 
 #include "app/kestrin_utils.h"
 #include "app/settings_json.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "tools/pack_open.h"
+#include "tools/password_input.h"
 #include "tools/show_builder.h"
 
 namespace qv::pack {
@@ -19,8 +21,9 @@ namespace {
 const char* kUsage =
     "usage: quorvex-pack build --out SHOW [--player PATH] [--settings FILE.json] [--set "
     "NAME=VALUE]...\n"
-    "         [--thumbnail FILE] [--compress] [--password TEXT [--cipher Blowfish|Twofish|Gost] "
-    "[--mode 0-4]]\n"
+    "         [--thumbnail FILE] [--compress]\n"
+    "         [--password TEXT | --password-file FILE | --password - [--cipher "
+    "Blowfish|Twofish|Gost] [--mode 0-4]]\n"
     "         [--strip-paths] INPUT...\n";
 
 std::string DefaultPlayer() {
@@ -50,7 +53,7 @@ int CmdBuild(const TArgs& argsIn) {
   opt.Thumbnail = TakeOption(args, "--thumbnail");
   opt.Compress = TakeFlag(args, "--compress");
   opt.StripPaths = TakeFlag(args, "--strip-paths");
-  opt.Password = TakeOption(args, "--password");
+  if (!TakePasswordOptions(args, opt.Password, "quorvex-pack build", /*confirm=*/true)) return 2;
   std::optional<std::string> cipher = TakeOption(args, "--cipher");
   std::optional<std::string> mode = TakeOption(args, "--mode");
   std::vector<std::string> sets;
@@ -85,6 +88,17 @@ int CmdBuild(const TArgs& argsIn) {
   if (opt.Password && opt.Password->empty()) {
     std::fprintf(stderr, "quorvex-pack build: the password must not be empty\n");
     return 2;
+  }
+  // The key is made from the password's code page 936 bytes. Characters without a form
+  // there would all turn into the same byte and weaken the password without a word.
+  if (opt.Password) {
+    if (size_t bad = Cp936Unencodable(*opt.Password).size()) {
+      std::fprintf(stderr,
+                   "quorvex-pack build: the password has %zu character%s that code page 936 "
+                   "cannot hold; use Chinese, ASCII or pinyin letters\n",
+                   bad, bad == 1 ? "" : "s");
+      return 2;
+    }
   }
   opt.Out = *out;
   opt.Inputs = args;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tools/pack_commands.h"
+#include "tools/password_input.h"
 
 namespace qv::pack {
 
@@ -11,23 +12,49 @@ const std::vector<TCommand>& Commands() {
       {"build",
        "build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail "
        "FILE] "
-       "[--compress] [--password TEXT --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
+       "[--compress] [PASSWORD --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
        CmdBuild},
-      {"info", "info SHOW [--password TEXT]", CmdInfo},
-      {"verify", "verify SHOW [--password TEXT]", CmdVerify},
-      {"dump", "dump FILE [--package | --offset N] [--password TEXT] [--table NAME]", CmdDump},
+      {"info", "info SHOW [PASSWORD]", CmdInfo},
+      {"verify", "verify SHOW [PASSWORD]", CmdVerify},
+      {"dump", "dump FILE [--package | --offset N] [PASSWORD] [--table NAME]", CmdDump},
       {"facts", "facts FILE...", CmdFacts},
       {"caption", "caption --template TEXT FILE...", CmdCaption},
-      {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT]", CmdExtract},
+      {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [PASSWORD]", CmdExtract},
   };
   return kCommands;
 }
 
 namespace {
+
+bool TakesPassword(const TCommand& c) {
+  return std::strstr(c.Usage, "PASSWORD") != nullptr;
+}
+
 void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: quorvex-pack COMMAND [ARGS...]\n\ncommands:\n");
   for (const auto& c : Commands()) std::fprintf(out, "  %s\n", c.Usage);
+  std::fprintf(out,
+               "\nPASSWORD is one of --password TEXT, --password-file FILE, --password -\n"
+               "'quorvex-pack COMMAND --help' shows the usage of one command.\n\n%s",
+               kPasswordHelp);
 }
+
+// --help or -h anywhere before a "--" asks for the command's usage.
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--")) return false;
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
+  }
+  return false;
+}
+
+void PrintCommandUsage(const TCommand& c) {
+  std::printf("usage: quorvex-pack %s\n", c.Usage);
+  if (TakesPassword(c))
+    std::printf("\nPASSWORD is one of --password TEXT, --password-file FILE, --password -\n%s",
+                kPasswordHelp);
+}
+
 }  // namespace
 
 int PackMain(int argc, char** argv) {
@@ -36,7 +63,13 @@ int PackMain(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   for (const auto& c : Commands()) {
-    if (std::strcmp(argv[1], c.Name) == 0) return c.Run(TArgs(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], c.Name) == 0) {
+      if (AsksForHelp(argc, argv)) {
+        PrintCommandUsage(c);
+        return 0;
+      }
+      return c.Run(TArgs(argv + 2, argv + argc));
+    }
   }
   std::fprintf(stderr, "quorvex-pack: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);

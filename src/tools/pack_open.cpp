@@ -8,6 +8,7 @@
 #include "app/package_check.h"
 #include "db/db_error.h"
 #include "db/modules/gcrypt_init.h"
+#include "tools/password_input.h"
 
 namespace qv::pack {
 
@@ -47,8 +48,7 @@ bool TakeOpenOptions(TArgs& args, TOpenOptions& opt) {
     }
     opt.Offset = int32_t(v);
   }
-  opt.Password = TakeOption(args, "--password");
-  return true;
+  return TakePasswordOptions(args, opt.Password, "quorvex-pack");
 }
 
 std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool readOnly) {

@@ -1,6 +1,6 @@
 // Opening a show or database file for the tools: where the database starts (trailer or
 // explicit offset) and the password, from the common options --package, --offset N and
-// --password TEXT.
+// the password options (tools/password_input.h).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,9 @@ struct TOpenOptions {
   std::optional<std::string> Password;  // never printed
 };
 
-// Takes --package, --offset N and --password TEXT out of args (leaving the rest).
-// Returns false (with a message on stderr) for a malformed value.
+// Takes --package, --offset N and the password options out of args (leaving the
+// rest). Returns false (with a message on stderr) for a malformed value, an unreadable
+// password file or a prompt with no terminal.
 bool TakeOpenOptions(TArgs& args, TOpenOptions& opt);
 
 // An explicit, read-only database on the file at the resolved offset, with access

@@ -26,12 +26,21 @@
 #include "app/picture_facts.h"
 
 class QPainter;
+class QTimer;
 
 namespace qv {
 
 enum class TMouseMode { None, Pan, SelectZoom };
 enum class TZoomFilter { None, Smooth };
 
+class TClock;
+
+// Units: view points (mouse positions, PictureRect, Selection, the results of
+// PictureToScreen) are the widget's own coordinates. Zoom and Scroll count screen
+// pixels, the device pixels of the screen the view is on: zoom 100 puts one picture
+// pixel on one screen pixel, so a picture shown at 100 % is drawn sharp on a screen
+// with a device pixel ratio above 1. ViewWidthPx/ViewHeightPx give the view's size in
+// those pixels; with a ratio of 1 both units are the same.
 class TImageView : public QWidget, public TImageViewSink {
   Q_OBJECT
  public:
@@ -76,6 +85,9 @@ class TImageView : public QWidget, public TImageViewSink {
   QPointF PictureToScreen(QPointF picturePoint) const;
   // Where the picture lies in the view, in view pixels.
   QRect PictureRect() const;
+  // The view's size in screen pixels (what zoom percentages are measured against).
+  int ViewWidthPx() const;
+  int ViewHeightPx() const;
   // Called when zoom or scroll change (also through fitting after a resize).
   std::function<void()> OnViewChange;
 
@@ -88,15 +100,21 @@ class TImageView : public QWidget, public TImageViewSink {
   void SetWheelEnabled(bool on);
   // The cursor shown over the view (the pan mode shows the closed hand while dragging).
   void SetViewCursor(const QCursor& c);
+  // The same by the number of the cursor registry (ui/cursors.h). CursorNumber gives
+  // the number last set, or the closed hand's (1782) while the user drags the picture.
+  void SetCursorNumber(int n);
+  int CursorNumber() const;
+  // True while a pan drag of the left button is under way.
+  bool Dragging() const;
 
   // ---- layers ----
   int LayerCount() const;  // 1 or 2
   // Adds layer 1 (replacing one that is there) and makes it current.
   void AddLayer(const QImage& bitmap, QPoint pos, double opacity);
-  void RemoveLayer();      // removes layer 1; layer 0 is current again
+  void RemoveLayer();  // removes layer 1; layer 0 is current again
   void SetCurrentLayer(int i);
   int CurrentLayer() const;
-  QImage& LayerBitmap();   // of the current layer (ARGB32, premultiplied not required)
+  QImage& LayerBitmap();  // of the current layer (ARGB32, premultiplied not required)
   QPoint LayerPosition() const;
   void SetLayerPosition(QPoint p);
   double LayerOpacity() const;  // 0 ... 1
@@ -129,6 +147,13 @@ class TImageView : public QWidget, public TImageViewSink {
   void RunTransition(int code, int durationMs);
   bool TransitionRunning() const;
   void AbortTransition();
+  // The clock the transitions measure their progress with (borrowed; it must outlive
+  // the view or be replaced). nullptr: the monotonic clock of the system.
+  void SetClock(TClock* clock);
+  // Renders the frame for the clock's present time (the frame timer calls this about
+  // 60 times a second; tests driving a fake clock call it directly). Ends the
+  // transition once its duration has passed.
+  void TransitionTick();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -139,6 +164,13 @@ class TImageView : public QWidget, public TImageViewSink {
   void wheelEvent(QWheelEvent*) override;
 
  private:
+  void Draw(QPainter& p, bool withOverlay);
+  void PictureChanged();
+  void ApplyFit();
+  void ViewChanged(double oldZoom, QPoint oldScroll);
+  void SetZoomScroll(double percent, QPointF scrollPx);
+  void RequestPaint();
+  qreal Dpr() const;
   struct TState;
   std::unique_ptr<TState> F;
 };

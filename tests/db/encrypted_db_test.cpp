@@ -15,12 +15,13 @@
 namespace qv {
 namespace {
 
-std::string Create(const std::string& path, const std::string& cipher, int mode, bool compressed) {
+std::string Create(const std::string& path, const std::string& cipher, int mode, bool compressed,
+                   const std::string& password = "秘密 pass") {
   TDatabaseSchema schema;
   schema.Encrypted = true;
   schema.EncryptAlgo = cipher;
   schema.CipherMode = uint8_t(mode);
-  schema.Password = "秘密 pass";
+  schema.Password = password;
   schema.Compressed = compressed;
   schema.VerifyWrites = true;
   schema.Tables = {
@@ -148,6 +149,41 @@ TEST(EncryptedDb, PasswordCheckPromptAndRefusal) {
   EXPECT_EQ(t.FieldByName("n").AsInteger(), 5);
   t.Close();
   Sessions().DefaultSession().RemoveAllPasswords();
+}
+
+TEST(EncryptedDb, PasswordsWithoutACodePage936FormNeitherMakeNorOpenADatabase) {
+  test::TTempDir dir;
+  // Creating with such a password is refused rather than folding it to '?'.
+  EXPECT_THROW(Create(dir.File("x"), "Blowfish", 1, false, "p\xC3\xA4ssw\xC3\xB6rd"),
+               EDatabaseError);
+  // A database whose password really has '?' in it opens with that, never with the
+  // texts that a lossy conversion would fold onto it.
+  std::string db = Create(dir.File("q"), "Twofish", 2, false, "p?ssw?rd");
+  struct Case {
+    const char* password;
+    bool opens;
+  } cases[] = {{"p?ssw?rd", true},
+               {"p\xC3\xA4ssw\xC3\xB6rd", false},           // pässwörd
+               {"p\xC3\xABssw\xC2\xA5rd", false},           // pëssw¥rd
+               {"p\xF0\x9F\x99\x82ssw\xC3\xB6rd", false}};  // an emoji and ö
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    PromptGuard prompt([&](const std::string&) { return std::optional<std::string>(c.password); });
+    TTinyTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName("T");
+    if (c.opens) {
+      t.Open();
+      t.Close();
+    } else {
+      try {
+        t.Open();
+        ADD_FAILURE() << "opened";
+      } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "访问被拒绝");
+      }
+    }
+  }
 }
 
 TEST(EncryptedDb, DigestIsSha0NotSha1) {

@@ -31,14 +31,20 @@ TRunResult RunPack(const std::vector<std::string>& args) {
   argv.push_back(const_cast<char*>(bin));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // A session of its own: the tool never finds the terminal the tests run from, so a
+  // password prompt fails at once instead of waiting for someone to type.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t pid;
   TRunResult r;
-  if (posix_spawn(&pid, bin, &fa, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, bin, &fa, &attr, argv.data(), environ) == 0) {
     int st = 0;
     waitpid(pid, &st, 0);
     r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   }
   posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
   auto slurp = [](const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});

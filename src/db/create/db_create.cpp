@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/file_io.h"
 #include "db/modules/data_process.h"
 #include "db/modules/hashes.h"
-#include "base/text_codec.h"
 
 namespace qv {
 
@@ -53,7 +53,12 @@ TBytes BuildDatabaseImage(const TDatabaseSchema& schema) {
     opt[fmt::kOptEncrypted] = 1;
     opt[fmt::kOptCipherMode] = schema.CipherMode;
     PutName(opt + fmt::kOptEncryptName, schema.EncryptAlgo, "Encryption module");
-    std::string digest = PasswordDigestText(Utf8ToCp936Lossy(schema.Password));
+    // The key is made from the password's code page 936 bytes; a character without a
+    // form there would silently weaken it, so such a password is refused.
+    std::optional<std::string> password = Utf8ToCp936(schema.Password);
+    if (!password)
+      throw EDatabaseError("The password has characters that code page 936 cannot hold");
+    std::string digest = PasswordDigestText(*password);
     if (digest.size() >= size_t(fmt::kOptPasswordDigestSize))
       throw EDatabaseError("Digest too long");
     std::memcpy(opt + fmt::kOptPasswordDigest, digest.data(), digest.size());

@@ -1,0 +1,48 @@
+# Installation and the Debian package: `cmake --install build` puts the programs in
+# bin, the manual page of quorvex-pack in share/man/man1 and the documents in
+# share/doc/quorvex; `cpack -G DEB` (in the build folder) makes quorvex_VERSION_ARCH.deb
+# whose dependencies dpkg-shlibdeps reads off the programs, plus the run-time plugins
+# and fonts the programs load without linking them.
+include(GNUInstallDirs)
+
+foreach(program quorvex quorvex-pack)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB QV_DOC_FILES ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png)
+install(FILES ${QV_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page is made from quorvex-pack's own --help, so the two never disagree.
+find_program(HELP2MAN help2man)
+if(HELP2MAN AND TARGET quorvex-pack)
+  set(QV_MAN ${CMAKE_BINARY_DIR}/quorvex-pack.1)
+  add_custom_command(
+    OUTPUT ${QV_MAN}
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+            --name "build and inspect Quorvex slideshow shows" -o ${QV_MAN}
+            $<TARGET_FILE:quorvex-pack>
+    DEPENDS quorvex-pack
+    VERBATIM)
+  add_custom_target(quorvex-pack-man ALL DEPENDS ${QV_MAN})
+  install(FILES ${QV_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_PACKAGE_VENDOR "Quorvex")
+set(CPACK_PACKAGE_CONTACT "Quorvex developers <dev@quorvex.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-contained slideshow player and its show builder")
+set(CPACK_PACKAGE_DESCRIPTION
+    "quorvex plays a slideshow packaged into its own executable: full-screen slides with\n transitions, captions and music, a full-screen image browser, and an export of the\n stored files. quorvex-pack builds such shows from pictures and music.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY quorvex)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, never linked: picture format plugins, the GStreamer decoders and
+# the CJK font of the user interface texts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-wqy-microhei, fontconfig")
+set(CPACK_GENERATOR DEB)
+include(CPack)
