@@ -1,12 +1,10 @@
 #include "show/window/slide_show.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -20,38 +18,20 @@
 #include "show/show_rules.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
+#include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
+#include "ui/event_guard.h"
 #include "ui/image_view.h"
+#include "ui/input_helpers.h"
+#include "ui/message_box.h"
+#include "ui/window_timer_qt.h"
 
 namespace qv {
 
 namespace {
 
-// Runs a handler body; a failure is swallowed (the window keeps the state it reached)
-// and reported in debug builds.
-template <class F>
-void Guard(const char* where, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-#ifndef NDEBUG
-    qWarning("%s: %s", where, e.what());
-#endif
-  } catch (...) {
-#ifndef NDEBUG
-    qWarning("%s: failure", where);
-#endif
-  }
-}
-
-qint64 MonotonicMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
+// The vertical double arrow of the cursor registry.
+constexpr int kSizeNS = -7;
 
 QFont SongFont(int pixelHeight, bool bold) {
   static const bool substituted = [] {
@@ -265,7 +245,7 @@ void TSlideShow::Want(const std::vector<int32_t>& positions) {
   QMetaObject::invokeMethod(
       this,
       [this, positions] {
-        Guard("decode ahead", [&] {
+        GuardEvent("decode ahead", [&] {
           if (FAhead) FAhead->Want(positions);
         });
       },
@@ -285,7 +265,7 @@ void TSlideShow::BuildPanel() {
     b->setToolTip(tip);
     b->setIcon(GlyphIcon(g));
     b->setIconSize(QSize(16, 16));
-    b->setCursor(Qt::PointingHandCursor);
+    b->setCursor(CursorOf(crHandPoint));
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, 2, width, 21);
     b->installEventFilter(this);
@@ -308,13 +288,13 @@ void TSlideShow::BuildPanel() {
   PosBar->setGeometry(157, 3, 370, 19);
   PosBar->setTextVisible(false);
   PosBar->setRange(0, 0);
-  PosBar->setCursor(Qt::SizeVerCursor);
+  PosBar->setCursor(CursorOf(kSizeNS));
   PosBar->installEventFilter(this);
   PosPanel->hide();
 
   auto click = [this](QToolButton* b, void (TSlideShowEngine::*op)()) {
     connect(b, &QToolButton::clicked, this,
-            [this, op] { Guard("button", [&] { (FEngine.get()->*op)(); }); });
+            [this, op] { GuardEvent("button", [&] { (FEngine.get()->*op)(); }); });
   };
   click(BntPlay, &TSlideShowEngine::BntPlayClick);
   click(BntPause, &TSlideShowEngine::BntPauseClick);
@@ -358,25 +338,26 @@ void TSlideShow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (FShown) return;
   FShown = true;
-  Guard("FormShow", [&] {
+  GuardEvent("FormShow", [&] {
     FEngine->FormShow();
     LayOut();
   });
   // The show starts when the window becomes active; where no window manager activates
   // it, it starts anyway once the window is up.
-  QTimer::singleShot(0, this, [this] { Guard("FormActivate", [&] { FEngine->FormActivate(); }); });
+  QTimer::singleShot(0, this,
+                     [this] { GuardEvent("FormActivate", [&] { FEngine->FormActivate(); }); });
 }
 
 bool TSlideShow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && FShown)
-    Guard("FormActivate", [&] { FEngine->FormActivate(); });
+    GuardEvent("FormActivate", [&] { FEngine->FormActivate(); });
   return QDialog::event(e);
 }
 
 void TSlideShow::done(int r) {
   if (!FDone) {
     FDone = true;
-    Guard("FormClose", [&] { FEngine->FormClose(); });
+    GuardEvent("FormClose", [&] { FEngine->FormClose(); });
     if (FOverrideCursor) {
       QApplication::restoreOverrideCursor();
       FOverrideCursor = false;
@@ -392,18 +373,12 @@ void TSlideShow::keyPressEvent(QKeyEvent* e) {
 }
 
 void TSlideShow::HandleKey(QKeyEvent* e) {
-  // Presses queued while the previous key was handled are dropped, so that a held
-  // key never piles up steps.
-  if (e->isAutoRepeat() && MonotonicMs() < FDropKeysBefore) {
-    FDropKeysBefore = MonotonicMs() + 15;
-    return;
-  }
-  Guard("ImageView2KeyDown", [&] { FEngine->ImageView2KeyDown(ShowKeyOf(e->key())); });
+  GuardEvent("ImageView2KeyDown", [&] { FEngine->ImageView2KeyDown(ShowKeyOf(e->key())); });
 }
 
 bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
   bool handled = false;
-  Guard("input", [&] {
+  GuardEvent("input", [&] {
     switch (e->type()) {
       case QEvent::KeyPress:
         HandleKey(static_cast<QKeyEvent*>(e));
@@ -486,16 +461,16 @@ void TSlideShow::SetCursor(TShowCursor c) {
   if (c == TShowCursor::Default) {
     if (FOverrideCursor) QApplication::restoreOverrideCursor();
     FOverrideCursor = false;
-    ImageView2->SetViewCursor(QCursor(Qt::ArrowCursor));
+    ImageView2->SetCursorNumber(crDefault);
     return;
   }
-  const QCursor cursor(c == TShowCursor::Hidden ? Qt::BlankCursor : Qt::WaitCursor);
+  const QCursor cursor = CursorOf(c == TShowCursor::Hidden ? crNone : crHourGlass);
   if (FOverrideCursor)
     QApplication::changeOverrideCursor(cursor);
   else
     QApplication::setOverrideCursor(cursor);
   FOverrideCursor = true;
-  ImageView2->SetViewCursor(cursor);
+  ImageView2->SetCursorNumber(c == TShowCursor::Hidden ? crNone : crHourGlass);
 }
 
 bool TSlideShow::HasFocus() const {
@@ -506,7 +481,7 @@ void TSlideShow::TakeFocus() {
 }
 
 void TSlideShow::FocusIfActive() {
-  if (isActiveWindow() && !ImageView2->hasFocus()) ImageView2->setFocus();
+  qv::FocusIfActive(ImageView2);
 }
 
 // ---- TShowPanel ----
@@ -544,36 +519,43 @@ bool TSlideShow::PauseNoticeVisible() const {
 }
 
 bool TSlideShow::MouseInPanel() const {
-  if (!PosPanel->isVisible()) return false;
-  const QPoint p = PosPanel->mapFromGlobal(QCursor::pos());
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= PosPanel->width() && p.y() <= PosPanel->height();
+  return qv::MouseInPanel(PosPanel);
 }
 
 // ---- TShowHost ----
 
 void TSlideShow::ShowEndMessage() {
-  if (EndMessageHook) {
-    EndMessageHook();
-    return;
-  }
-  QMessageBox box(QMessageBox::Information, "信息", "幻灯播放结束。", QMessageBox::NoButton, this);
-  box.addButton("确定", QMessageBox::AcceptRole);
-  box.exec();
+  ShowMessage(this, TMsgKind::Information, "幻灯播放结束。", {TMsgButton::Ok});
 }
 
 void TSlideShow::CloseWindow() {
   done(QDialog::Accepted);
 }
 
-void TSlideShow::FlushKeyMessages() {
-  FDropKeysBefore = MonotonicMs() + 15;
-}
+void TSlideShow::FlushKeyMessages() { qv::FlushKeyMessages(); }
 
 void TSlideShow::InhibitScreenSaver() {
   FAwake->Inhibit();
 }
 void TSlideShow::UnInhibitScreenSaver() {
   FAwake->UnInhibit();
+}
+
+}  // namespace qv
+
+namespace qv {
+
+int RunSlideShowWindow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
+                       bool startedWithoutStartPage) {
+  int result = QDialog::Rejected;
+  GuardEvent("RunSlideShowWindow", [&] {
+    auto window = std::make_unique<TSlideShow>(catalogue, settings, screen, QtTimerFactory());
+    window->setWindowState(Qt::WindowFullScreen);
+    result = window->exec();
+  });
+  // A show started without a start page is the whole program.
+  if (startedWithoutStartPage) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  return result;
 }
 
 }  // namespace qv

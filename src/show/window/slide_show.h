@@ -42,9 +42,6 @@ class TSlideShow : public QDialog,
 
   TSlideShowEngine& Engine() { return *FEngine; }
 
-  // Replaces the end-of-show information box (tests); called where the box would be
-  // shown, and the window closes when it returns.
-  std::function<void()> EndMessageHook;
   // Replaces the caption step (fit the picture, compose its caption layer); the
   // window runs none until one is set.
   std::function<void(TImageView&)> CaptionStep;
@@ -118,8 +115,6 @@ class TSlideShow : public QDialog,
   bool FShown = false;
   bool FDone = false;
   bool FOverrideCursor = false;
-  // Key presses that arrive before this moment were queued while a key was handled.
-  qint64 FDropKeysBefore = 0;
 };
 
 // Runs a show for the start page: creates the window over the start page's monitor,
