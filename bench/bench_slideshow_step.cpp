@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ constexpr int kPictures = 4;
 
 // 6000 x 4000 JPEGs made from the bundled 22-megapixel photo, each a little different.
 std::vector<TBytes> MakePictures() {
-  std::string here = __FILE__;
-  QImage photo(QString::fromStdString(here.substr(0, here.rfind('/')) +
-                                      "/../tests/data/pictures/canon_eos_5d_mark_iii_22mp.jpg"));
+  QImage photo(QV_TEST_DATA "/pictures/canon_eos_5d_mark_iii_22mp.jpg");
+  if (photo.isNull()) {
+    std::fprintf(stderr, "cannot read the bundled photo\n");
+    std::exit(1);
+  }
   QImage big = photo.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   std::vector<TBytes> out;
   for (int i = 0; i < kPictures; ++i) {
@@ -85,6 +88,9 @@ struct TShowRig {
   }
 };
 
+// Median step times in ms, by decode-ahead on (true) and off.
+std::map<bool, double> Medians;
+
 void Step(benchmark::State& state, bool decodeAhead) {
   TShowRig rig(decodeAhead);
   std::vector<double> ms;
@@ -94,12 +100,14 @@ void Step(benchmark::State& state, bool decodeAhead) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     rig.Window->Engine().RequestStep(false);
+    rig.Window->ImageView2->repaint();  // composed and painted, not only scheduled
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  Medians[decodeAhead] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = Medians[decodeAhead];
 }
 
 void BM_StepDecodedAhead(benchmark::State& state) {
@@ -132,13 +140,13 @@ int main(int argc, char** argv) {
   f.close();
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
   QApplication app(argc, argv);
-  return qv::bench::TRatioReporter::Main(
-      argc, argv, [](const qv::bench::TRatioReporter::TTimes& t) {
-        const double ahead = qv::bench::TRatioReporter::Time(t, "BM_StepDecodedAhead");
-        const double spot = qv::bench::TRatioReporter::Time(t, "BM_StepDecodedOnTheSpot");
-        std::printf(
-            "\nstep with decode-ahead: %.2f ms (target <= 16 ms); decoded on the spot: %.2f ms; "
-            "ratio %.1fx (target >= 5x)\n",
-            ahead, spot, ahead > 0 ? spot / ahead : 0.0);
-      });
+  // The summary compares medians: one slow step (the worker still busy) must not hide
+  // the typical one.
+  return qv::bench::TRatioReporter::Main(argc, argv, [](const qv::bench::TRatioReporter::TTimes&) {
+    const double ahead = Medians[true], spot = Medians[false];
+    std::printf(
+        "\nmedian step with decode-ahead: %.2f ms (target <= 16 ms); decoded on the spot: %.2f ms; "
+        "ratio %.1fx (target >= 5x)\n",
+        ahead, spot, ahead > 0 ? spot / ahead : 0.0);
+  });
 }
