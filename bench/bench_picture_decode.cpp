@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "picture/picture_reader.h"
 
 namespace {
 
-using TBytes = std::vector<uint8_t>;
+using qv::TBytes;
 
 const TBytes& Photo() {
   static const TBytes bytes = [] {

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "app/kestrin_utils.h"
+#include "app/package_schema.h"
+#include "base/file_util.h"
 
 namespace qv {
 
@@ -48,24 +50,6 @@ void DrawPass(const std::vector<int32_t>& list, std::vector<int32_t>& out,
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Writes all of bytes to a file created anew at path; false on any failure.
-bool WriteNewFile(const std::string& path, const TBytes& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
-  }
-  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -138,7 +122,7 @@ void TMediaCatalogue::OpenCursor(TTinyTable& cursor, const std::string& tableNam
 
 void TMediaCatalogue::OpenImages(bool AllowRandom) {
   try {
-    OpenCursor(ImageDB, "Images");
+    OpenCursor(ImageDB, package::images::kTable);
     ImageCount = ImageDB.RecordCount();
     CurImage = 0;
     BuildImageOrder(AllowRandom && ShowSettings && ShowSettings->SS_RandomPlay);
@@ -148,7 +132,7 @@ void TMediaCatalogue::OpenImages(bool AllowRandom) {
 
 void TMediaCatalogue::OpenThumbs() {
   try {
-    OpenCursor(ThumbDB, "Thumbs");
+    OpenCursor(ThumbDB, package::thumbs::kTable);
   } catch (...) {
   }
 }
@@ -177,10 +161,11 @@ void TMediaCatalogue::LoadImage(int32_t Index, TImageViewSink* View) {
     // The cursor ignores a record number it does not have; the facts of another record
     // must not be taken for this one.
     if (!ImageDB.Active() || ImageDB.RecNo() != recNo) return;
-    CurFileName = ImageDB.FieldByName("filename").AsString();
-    CurFileDateTime = ImageDB.FieldByName("filedatetime").AsDateTime();
-    CurExifDateTime = ImageDB.FieldByName("exifdatetime").AsDateTime();
-    auto stream = ImageDB.CreateBlobStream(ImageDB.FieldByName("imagedata"), bmRead);
+    CurFileName = ImageDB.FieldByName(package::images::kFileName).AsString();
+    CurFileDateTime = ImageDB.FieldByName(package::images::kFileDateTime).AsDateTime();
+    CurExifDateTime = ImageDB.FieldByName(package::images::kExifDateTime).AsDateTime();
+    auto stream =
+        ImageDB.CreateBlobStream(ImageDB.FieldByName(package::images::kImageData), bmRead);
     CurFileSize = stream->Size();
     if (!View) return;
     bool shown = false;
@@ -223,7 +208,7 @@ void TMediaCatalogue::LastImage(TImageViewSink* View) {
 
 void TMediaCatalogue::OpenMusic() {
   try {
-    OpenCursor(MusicDB, "Musics");
+    OpenCursor(MusicDB, package::musics::kTable);
     MusicCount = MusicDB.RecordCount();
     CurMusic = 1;
     BuildMusicOrder(ShowSettings && ShowSettings->SS_Music == 2);
@@ -245,8 +230,9 @@ void TMediaCatalogue::ExtractMusic(int32_t Index) {
     const int recNo = MusicOrder[size_t(Index)] + 1;
     MusicDB.SetRecNo(recNo);
     if (!MusicDB.Active() || MusicDB.RecNo() != recNo) return;
-    std::string ext = MusicExtension(MusicDB.FieldByName("filename").AsString());
-    auto stream = MusicDB.CreateBlobStream(MusicDB.FieldByName("musicdata"), bmRead);
+    std::string ext = MusicExtension(MusicDB.FieldByName(package::musics::kFileName).AsString());
+    auto stream =
+        MusicDB.CreateBlobStream(MusicDB.FieldByName(package::musics::kMusicData), bmRead);
     if (TempFolder.empty()) {
       FTempFolderOwner.SetParent(TempParent);
       TempFolder = FTempFolderOwner.Path();
@@ -256,7 +242,7 @@ void TMediaCatalogue::ExtractMusic(int32_t Index) {
     if (!MusicTempFile.empty()) ForceDeleteFile(MusicTempFile);
     MusicTempFile = TempFolder + "QXSLMusic" + ext;
     ForceDeleteFile(MusicTempFile);
-    WriteNewFile(MusicTempFile, stream->Bytes());
+    WriteNewFile(MusicTempFile, stream->Bytes(), 0600);
   } catch (...) {
   }
 }

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "app/kestrin_utils.h"
+#include "app/package_schema.h"
+#include "base/file_util.h"
 #include "db/db_error.h"
 #include "db/table.h"
 
@@ -39,17 +41,6 @@ int CreateTempFile(const std::string& folder, std::string& path) {
   return -1;
 }
 
-bool WriteAll(int fd, const TBytes& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 // Writes bytes as the file target (inside folder), replacing what is there, and gives
 // it the stored time. The content goes to a temporary file first and is renamed into
 // place only when complete.
@@ -58,7 +49,7 @@ void SaveFile(const std::string& folder, const std::string& target, const TBytes
   std::string temp;
   int fd = CreateTempFile(folder, temp);
   if (fd < 0) throw CannotCreate(target);
-  bool written = WriteAll(fd, bytes);
+  bool written = WriteAll(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0) written = false;
   if (!written) {
     ::unlink(temp.c_str());
@@ -115,8 +106,8 @@ void ExportTable(const std::string& tableName, const std::string& blobField, TEx
   t.SetFiltered(false);
   t.Refresh();
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string stored = t.FieldByName("filename").AsString();
-    const double fileDateTime = t.FieldByName("filedatetime").AsDateTime();
+    const std::string stored = t.FieldByName(package::images::kFileName).AsString();
+    const double fileDateTime = t.FieldByName(package::images::kFileDateTime).AsDateTime();
     auto stream = t.CreateBlobStream(t.FieldByName(blobField), bmRead);
     if (stream->Size() == 0) continue;
     std::optional<std::string> target = ExportTargetPath(run.TargetFolder, stored);
@@ -146,8 +137,8 @@ TExportResult ExportFiles(const std::string& databaseFile, int32_t startOffset,
   TExportResult result;
   ui.SetBusy(true);
   try {
-    ExportTable("Images", "imagedata", run);
-    if (!run.Cancelled) ExportTable("Musics", "musicdata", run);
+    ExportTable(package::images::kTable, package::images::kImageData, run);
+    if (!run.Cancelled) ExportTable(package::musics::kTable, package::musics::kMusicData, run);
   } catch (const EAbort&) {
     // The user abandoned the password prompt: nothing to report.
   } catch (const std::exception& e) {

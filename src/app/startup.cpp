@@ -8,6 +8,7 @@
 
 #include "app/kestrin_utils.h"
 #include "app/package_check.h"
+#include "app/package_schema.h"
 #include "db/table.h"
 
 namespace qv {
@@ -42,7 +43,7 @@ std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int
     TTinyTable t;
     t.SetDatabaseName(databaseFile);
     t.SetKestrinStartOffSet(startOffset);
-    t.SetTableName("Settings");
+    t.SetTableName(package::settings::kTable);
     t.SetReadOnly(true);
     t.Open();
     t.SetFilter("");
@@ -52,12 +53,12 @@ std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int
     if (t.Eof()) return std::nullopt;  // no record: nothing to decode
     TLoadedSettings out;
     {
-      auto stream = t.CreateBlobStream(t.FieldByName("settingdata"), bmRead);
+      auto stream = t.CreateBlobStream(t.FieldByName(package::settings::kSettingData), bmRead);
       out.Settings = ReadSettingsRecord(stream->Bytes());
     }
     // The preview picture is optional: a record without one still starts the show.
     try {
-      if (TField* f = t.FindField("thumbnail"); f && f->IsBlob())
+      if (TField* f = t.FindField(package::settings::kThumbnail); f && f->IsBlob())
         out.Thumbnail = t.CreateBlobStream(*f, bmRead)->Bytes();
     } catch (...) {
       out.Thumbnail.clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 
 namespace qv {
 
@@ -41,5 +42,11 @@ double MSecsToDateTime(double msecs);
 double UnixToDateTime(std::time_t t);
 std::optional<std::time_t> DateTimeToUnix(double dt);
 double NowDateTime();
+
+// An EXIF date text "YYYY:MM:DD HH:MM:SS" (or with "T" between date and time; blanks
+// before it and anything after it allowed) as a local date-time value; 0 when the text
+// is no valid date and time. Every field needs all its digits: "2006:5:14" is refused.
+// The one parser of capture dates: the picture facts and the builder's "exifdatetime".
+double ExifTextToDateTime(const std::string& text);
 
 }  // namespace qv

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-namespace msg2 {
+namespace registrytext {
 constexpr const char* kMissingDatabaseName = "缺少数据库名称";
 constexpr const char* kDuplicateDatabaseName = "重复数据库名称 '%s'";
 constexpr const char* kMissingSessionName = "缺少对话名称";
@@ -17,7 +17,7 @@ constexpr const char* kInvalidSessionName = "无效的会话名称 %s";
 constexpr const char* kDuplicateSessionName = "重复会话名称 '%s'";
 constexpr const char* kSessionActive = "不能执行该操作在一个活动的会话上";
 constexpr const char* kAutoSessionName = "不能修改 SessionName，如果 AutoSessionName 已启用";
-}  // namespace msg2
+}  // namespace registrytext
 
 namespace {
 std::recursive_mutex gRegistryLock;
@@ -62,7 +62,7 @@ TTinySession* TTinySessionList::FindSession(const std::string& name) const {
 
 TTinySession& TTinySessionList::SessionByName(const std::string& name) const {
   TTinySession* s = FindSession(name);
-  if (!s) throw EDatabaseError(FormatMsg(msg2::kInvalidSessionName, name));
+  if (!s) throw EDatabaseError(FormatMsg(registrytext::kInvalidSessionName, name));
   return *s;
 }
 
@@ -89,12 +89,12 @@ TTinySession::~TTinySession() {
 }
 
 void TTinySession::SetSessionName(const std::string& v) {
-  if (FAutoSessionName) throw EDatabaseError(msg2::kAutoSessionName);
-  if (FActive) throw EDatabaseError(msg2::kSessionActive);
+  if (FAutoSessionName) throw EDatabaseError(registrytext::kAutoSessionName);
+  if (FActive) throw EDatabaseError(registrytext::kSessionActive);
   Sessions().DefaultSession();  // "Default" is taken even before anything used it
   for (TTinySession* s : Sessions().FSessions)
     if (s != this && SameText(s->FSessionName, v))
-      throw EDatabaseError(FormatMsg(msg2::kDuplicateSessionName, v));
+      throw EDatabaseError(FormatMsg(registrytext::kDuplicateSessionName, v));
   FSessionName = v;
 }
 
@@ -103,7 +103,7 @@ void TTinySession::SetActive(bool v) {
   if (v == FActive) return;
   if (v) {
     if (OnStartup) OnStartup(*this);
-    if (FSessionName.empty()) throw EDatabaseError(msg2::kMissingSessionName);
+    if (FSessionName.empty()) throw EDatabaseError(registrytext::kMissingSessionName);
     FActive = true;
     if (!FDefault) Sessions().DefaultSession().SetActive(true);
   } else {
@@ -123,7 +123,7 @@ void TTinySession::SetAutoSessionName(bool v) {
   if (v == FAutoSessionName) return;
   auto& used = Sessions().FNumbersInUse;
   if (v) {
-    if (FActive) throw EDatabaseError(msg2::kSessionActive);
+    if (FActive) throw EDatabaseError(registrytext::kSessionActive);
     size_t n = 0;
     while (n < used.size() && used[n]) ++n;
     if (n == used.size()) used.push_back(false);
@@ -256,7 +256,7 @@ void TTinyDatabase::SetDatabaseName(const std::string& v) {
     TTinyDatabase* other = FSession->FindDatabase(v);
     if (other && other != this) {
       if (!other->Implicit() || other->OpenCount() > 0)
-        throw EDatabaseError(FormatMsg(msg2::kDuplicateDatabaseName, v));
+        throw EDatabaseError(FormatMsg(registrytext::kDuplicateDatabaseName, v));
       FSession->FreeImplicit(other);
     }
   }
@@ -329,7 +329,7 @@ void TTinyDatabase::SetConnected(bool v) {
 
 void TTinyDatabase::DoConnect() {
   if (BeforeConnect) BeforeConnect(*this);
-  if (!FImplicit && FDatabaseName.empty()) throw EDatabaseError(msg2::kMissingDatabaseName);
+  if (!FImplicit && FDatabaseName.empty()) throw EDatabaseError(registrytext::kMissingDatabaseName);
   TTinySession& s = Sessions().SessionByName(FSessionName);
   if (&s != FSession) {
     if (FSession) FSession->RemoveDatabase(this);

@@ -5,10 +5,10 @@
 
 #include "base/byte_order.h"
 #include "base/date_time.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/field_compare.h"
 #include "db/modules/hashes.h"
-#include "base/text_codec.h"
 
 namespace qv {
 

@@ -182,28 +182,4 @@ void ReadExifBlock(const uint8_t* tiff, size_t size, TPictureFacts& facts) {
   facts = std::move(read);
 }
 
-double ExifTextToDateTime(const std::string& text) {
-  // Digits at fixed places: "YYYY:MM:DD HH:MM:SS", after leading blanks.
-  size_t i = text.find_first_not_of(" \t");
-  if (i == std::string::npos || text.size() - i < 19) return 0;
-  const char* s = text.c_str() + i;
-  auto num = [&](int at, int len, int& out) {
-    out = 0;
-    for (int k = 0; k < len; ++k) {
-      char c = s[at + k];
-      if (c < '0' || c > '9') return false;
-      out = out * 10 + (c - '0');
-    }
-    return true;
-  };
-  TDateTimeParts p;
-  if (!num(0, 4, p.Year) || s[4] != ':' || !num(5, 2, p.Month) || s[7] != ':' ||
-      !num(8, 2, p.Day) || (s[10] != ' ' && s[10] != 'T') || !num(11, 2, p.Hour) || s[13] != ':' ||
-      !num(14, 2, p.Minute) || s[16] != ':' || !num(17, 2, p.Second))
-    return 0;
-  if (p.Year < 1) return 0;
-  std::optional<double> dt = EncodeDateTime(p);
-  return dt ? *dt : 0;
-}
-
 }  // namespace qv

@@ -31,8 +31,4 @@ void ReadPictureMetadata(const uint8_t* data, size_t size, const std::string& fo
 // The same for an EXIF block given as a bare TIFF structure (as HEIF files hold it).
 void ReadExifBlock(const uint8_t* tiff, size_t size, TPictureFacts& facts);
 
-// "YYYY:MM:DD HH:MM:SS" (NUL padding and blanks around it allowed) as a local
-// date-time value; 0 when the text is no valid date and time.
-double ExifTextToDateTime(const std::string& text);
-
 }  // namespace qv

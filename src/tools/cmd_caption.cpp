@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/caption_template.h"
 #include "base/date_time.h"
+#include "base/file_util.h"
 #include "tools/pack_commands.h"
 #ifdef QV_HAVE_UI
 #include "picture/picture_reader.h"
@@ -53,14 +53,16 @@ int CmdCaption(const TArgs& args) {
 
   int status = 0;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
     struct stat st {};
-    if (!in || ::stat(file.c_str(), &st) != 0) {
+    TBytes bytes;
+    try {
+      if (::stat(file.c_str(), &st) != 0) throw std::runtime_error("");
+      bytes = ReadWholeFile(file, UINT64_MAX);
+    } catch (const std::exception&) {
       std::fprintf(stderr, "quorvex-pack caption: %s: cannot read the file\n", file.c_str());
       status = 1;
       continue;
     }
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
     // A picture that cannot be decoded gets the blank picture's caption, as in the show.
     TPicture picture = ReadPicture(bytes, kCaptionDecodeSize);
     std::string caption = ExpandCaption(templ, picture.Facts, file, UnixToDateTime(st.st_mtime),

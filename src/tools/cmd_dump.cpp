@@ -6,12 +6,13 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/package_schema.h"
 #include "app/settings_json.h"
 #include "app/settings_record.h"
 #include "base/byte_order.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "base/text_codec.h"
 #include "tools/pack_open.h"
 
 namespace qv::pack {
@@ -78,7 +79,7 @@ void DecodeSettings(TTinyDatabase& db, const std::string& table, json& settings,
   t.SetTableName(table);
   t.SetReadOnly(true);
   t.Open();
-  TField* f = t.FindField("settingdata");
+  TField* f = t.FindField(package::settings::kSettingData);
   if (!f || !f->IsBlob() || t.Eof()) return;
   try {
     settings = SettingsToJson(ReadSettingsRecord(t.CreateBlobStream(*f, bmRead)->Bytes()));
@@ -124,7 +125,7 @@ json DumpTable(TTinyDatabase& db, const std::string& name, json* settingsOut, js
       values[t.Fields(i).FieldName()] = FieldValue(t, t.Fields(i));
     records.push_back({{"recno", t.CurrentRecordNumber()}, {"values", values}});
   }
-  if (settingsOut && SameText(name, "Settings"))
+  if (settingsOut && SameText(name, package::settings::kTable))
     DecodeSettings(db, name, *settingsOut, *settingsError);
   out["records"] = records;
   json orders = json::object();

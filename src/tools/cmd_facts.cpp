@@ -1,13 +1,12 @@
 // quorvex-pack facts FILE...: the picture facts the player reads from each image file,
 // one JSON object per line.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/kestrin_utils.h"
+#include "base/file_util.h"
 #include "tools/pack_commands.h"
 #ifdef QV_HAVE_UI
 #include "picture/picture_reader.h"
@@ -22,10 +21,12 @@ namespace {
 const QSize kFactsDecodeSize(256, 256);
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  try {
+    bytes = ReadWholeFile(path, UINT64_MAX);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 nlohmann::json FactsJson(const std::string& file, const TPictureFacts& f) {

@@ -5,10 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/kestrin_utils.h"
+#include "app/package_schema.h"
 #include "app/settings_json.h"
 #include "app/settings_record.h"
-#include "db/table.h"
 #include "base/text_codec.h"
+#include "db/table.h"
 #include "tools/pack_open.h"
 
 namespace qv::pack {
@@ -85,11 +86,13 @@ int CmdInfo(const TArgs& argsIn) {
       }
     };
     TTinyTable settings;
-    if (open(settings, "Settings") && settings.RecordCount() > 0) {
+    if (open(settings, package::settings::kTable) && settings.RecordCount() > 0) {
       std::printf("settings (those not zero):\n");
       try {
         TBytes data =
-            settings.CreateBlobStream(settings.FieldByName("settingdata"), bmRead)->Bytes();
+            settings
+                .CreateBlobStream(settings.FieldByName(package::settings::kSettingData), bmRead)
+                ->Bytes();
         const nlohmann::ordered_json values = SettingsToJson(ReadSettingsRecord(data));
         for (const auto& item : values.items())
           if (!IsZero(item.value()))
@@ -99,21 +102,24 @@ int CmdInfo(const TArgs& argsIn) {
       }
     }
     TTinyTable thumbs;
-    if (open(thumbs, "Thumbs")) {
+    if (open(thumbs, package::thumbs::kTable)) {
       std::printf("images:\n");
       for (thumbs.First(); !thumbs.Eof(); thumbs.Next())
-        std::printf("  %5d x %-5d %10s  %s\n", thumbs.FieldByName("width").AsInteger(),
-                    thumbs.FieldByName("height").AsInteger(),
-                    SizeToText(" ", thumbs.FieldByName("size").AsInteger()).c_str(),
-                    thumbs.FieldByName("filename").AsString().c_str());
+        std::printf("  %5d x %-5d %10s  %s\n",
+                    thumbs.FieldByName(package::thumbs::kWidth).AsInteger(),
+                    thumbs.FieldByName(package::thumbs::kHeight).AsInteger(),
+                    SizeToText(" ", thumbs.FieldByName(package::thumbs::kSize).AsInteger()).c_str(),
+                    thumbs.FieldByName(package::thumbs::kFileName).AsString().c_str());
     }
     TTinyTable musics;
-    if (open(musics, "Musics")) {
+    if (open(musics, package::musics::kTable)) {
       std::printf("tracks:\n");
       for (musics.First(); !musics.Eof(); musics.Next()) {
-        int64_t size = musics.CreateBlobStream(musics.FieldByName("musicdata"), bmRead)->Size();
+        int64_t size =
+            musics.CreateBlobStream(musics.FieldByName(package::musics::kMusicData), bmRead)
+                ->Size();
         std::printf("  %10s  %s\n", SizeToText(" ", size).c_str(),
-                    musics.FieldByName("filename").AsString().c_str());
+                    musics.FieldByName(package::musics::kFileName).AsString().c_str());
       }
     }
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/package_check.h"
+#include "app/package_schema.h"
 #include "app/settings_record.h"
 #include "base/byte_order.h"
 #include "db/field_compare.h"
@@ -259,7 +260,8 @@ int CmdVerify(const TArgs& argsIn) {
         t.Open();
         return t.RecordCount();
       };
-      for (const char* need : {"Settings", "Images", "Musics", "Thumbs"}) {
+      for (const char* need : {package::settings::kTable, package::images::kTable,
+                               package::musics::kTable, package::thumbs::kTable}) {
         try {
           count(need);
         } catch (const std::exception& e) {
@@ -269,19 +271,21 @@ int CmdVerify(const TArgs& argsIn) {
       try {
         TTinyTable s;
         s.SetDatabaseName(db->DatabaseName());
-        s.SetTableName("Settings");
+        s.SetTableName(package::settings::kTable);
         s.SetPhysicalOrder(true);
         s.Open();
         if (s.RecordCount() == 0)
           problems.push_back("settings: the table holds no record");
         else
-          ReadSettingsRecord(s.CreateBlobStream(s.FieldByName("settingdata"), bmRead)->Bytes());
+          ReadSettingsRecord(
+              s.CreateBlobStream(s.FieldByName(package::settings::kSettingData), bmRead)->Bytes());
       } catch (const std::exception& e) {
         problems.push_back(std::string("settings: ") + e.what());
       }
       try {
         TTinyTable im, th;
-        for (auto [c, n] : {std::pair{&im, "Images"}, std::pair{&th, "Thumbs"}}) {
+        for (auto [c, n] :
+             {std::pair{&im, package::images::kTable}, std::pair{&th, package::thumbs::kTable}}) {
           c->SetDatabaseName(db->DatabaseName());
           c->SetTableName(n);
           c->SetPhysicalOrder(true);
@@ -291,7 +295,8 @@ int CmdVerify(const TArgs& argsIn) {
           problems.push_back("thumbnails: " + std::to_string(th.RecordCount()) + " for " +
                              std::to_string(im.RecordCount()) + " images");
         for (im.First(), th.First(); !im.Eof() && !th.Eof(); im.Next(), th.Next())
-          if (im.FieldByName("filename").AsString() != th.FieldByName("filename").AsString())
+          if (im.FieldByName(package::images::kFileName).AsString() !=
+              th.FieldByName(package::thumbs::kFileName).AsString())
             problems.push_back("thumbnails: record " + std::to_string(th.CurrentRecordNumber()) +
                                " belongs to another image");
       } catch (const std::exception& e) {

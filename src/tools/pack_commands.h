@@ -24,7 +24,7 @@ struct TCommand {
   int (*Run)(const TArgs&);
 };
 
-// The table of available subcommands (pack_main.cpp).
+// The table of available subcommands and the dispatcher (pack_commands.cpp).
 const std::vector<TCommand>& Commands();
 int PackMain(int argc, char** argv);
 

@@ -20,12 +20,14 @@
 
 #include "app/kestrin_utils.h"
 #include "app/package_check.h"
+#include "app/package_schema.h"
+#include "base/date_time.h"
+#include "base/file_util.h"
+#include "base/text_codec.h"
 #include "db/create/db_create.h"
 #include "db/database.h"
-#include "base/date_time.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "base/text_codec.h"
 #include "picture/picture_format.h"
 #include "picture/picture_reader.h"
 
@@ -35,7 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNameSize = 255;     // declared size of the "filename" fields
 const QSize kThumbSize(160, 120);  // fits the browser's 120 x 90 strip with room to spare
 const QSize kStartPictureSize(293, 180);
 
@@ -48,33 +49,6 @@ std::string Extension(const std::string& path) {
   std::string name = fs::path(path).filename().string();
   size_t dot = name.rfind('.');
   return dot == std::string::npos ? "" : Lower(name.substr(dot + 1));
-}
-
-TBytes ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(std::strerror(errno));
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw std::runtime_error("not a regular file");
-  }
-  if (st.st_size > (int64_t(1) << 31)) {
-    ::close(fd);
-    throw std::runtime_error("larger than a package can hold");
-  }
-  TBytes data(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < data.size()) {
-    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error(n < 0 ? std::strerror(errno) : "file shrank while reading");
-    }
-    got += size_t(n);
-  }
-  ::close(fd);
-  return data;
 }
 
 TBytes JpegOf(const QImage& image, QSize fit) {
@@ -124,7 +98,7 @@ std::string StoredNameFor(const std::string& path, bool strip, std::string& skip
       skip = "its name cannot be written in code page 936, which shows store names in";
       return "";
     }
-    if (bytes->size() <= size_t(kNameSize)) return candidate;
+    if (bytes->size() <= size_t(package::kFileNameSize)) return candidate;
   }
   skip = "its name is longer than 255 bytes";
   return "";
@@ -156,7 +130,7 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
     p.Width = pic.Facts.Width;
     p.Height = pic.Facts.Height;
     p.ImageType = ImageTypeCode(format, path);
-    p.ExifDateTime = ExifDateTimeValue(pic.Facts.DateTimeOriginal);
+    p.ExifDateTime = pic.Facts.ExifDateTime;
     p.Thumb = JpegOf(pic.Image, kThumbSize);
     if (wantStartPicture)
       p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
@@ -166,16 +140,9 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
   return p;
 }
 
-void WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
-  while (n) {
-    ssize_t w = ::pwrite(fd, data, n, pos);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0)
-      throw std::runtime_error(std::string("cannot write the show: ") + std::strerror(errno));
-    data += w;
-    n -= size_t(w);
-    pos += w;
-  }
+void WriteShowAt(int fd, const uint8_t* data, size_t n, off_t pos) {
+  if (!WriteAllAt(fd, data, n, pos))
+    throw std::runtime_error(std::string("cannot write the show: ") + std::strerror(errno));
 }
 
 TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
@@ -187,26 +154,7 @@ TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
     schema.CipherMode = uint8_t(opt.Mode);
     schema.Password = *opt.Password;
   }
-  schema.Tables = {
-      {"Settings", {{"settingdata", ftBlob}, {"thumbnail", ftBlob}}, {}},
-      {"Images",
-       {{"filename", ftString, kNameSize},
-        {"filedatetime", ftDateTime},
-        {"exifdatetime", ftDateTime},
-        {"imagedata", ftBlob}},
-       {}},
-      {"Musics",
-       {{"filename", ftString, kNameSize}, {"filedatetime", ftDateTime}, {"musicdata", ftBlob}},
-       {}},
-      {"Thumbs",
-       {{"filename", ftString, kNameSize},
-        {"width", ftInteger},
-        {"height", ftInteger},
-        {"size", ftInteger},
-        {"imagetype", ftInteger},
-        {"thumbdata", ftBlob}},
-       {}},
-  };
+  schema.Tables = package::PackageTables(false);
   return schema;
 }
 
@@ -329,14 +277,6 @@ int ImageTypeCode(const std::string& format, const std::string& path) {
   return 0;
 }
 
-double ExifDateTimeValue(const std::string& text) {
-  TDateTimeParts p;
-  if (std::sscanf(text.c_str(), "%d:%d:%d %d:%d:%d", &p.Year, &p.Month, &p.Day, &p.Hour, &p.Minute,
-                  &p.Second) != 6)
-    return 0;
-  return EncodeDateTime(p).value_or(0.0);
-}
-
 TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, int)>& progress) {
   // A write past a file-size limit must fail as an error we clean up after, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -357,10 +297,10 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     throw std::runtime_error("cannot create a file in " + out.parent_path().string() + ": " +
                              std::strerror(errno));
   }
-  WriteAllAt(tmp.Fd, player.data(), player.size(), 0);
+  WriteShowAt(tmp.Fd, player.data(), player.size(), 0);
   const int32_t offset = int32_t(player.size());
   TBytes image = BuildDatabaseImage(PackageSpec(opt));
-  WriteAllAt(tmp.Fd, image.data(), image.size(), offset);
+  WriteShowAt(tmp.Fd, image.data(), image.size(), offset);
 
   TTinyDatabase db;
   db.SetDatabaseName("quorvex-build-" + std::to_string(::getpid()) + "-" +
@@ -377,8 +317,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     t->Open();
     return t;
   };
-  auto settings = cursor("Settings"), images = cursor("Images"), musics = cursor("Musics"),
-       thumbs = cursor("Thumbs");
+  auto settings = cursor(package::settings::kTable), images = cursor(package::images::kTable),
+       musics = cursor(package::musics::kTable), thumbs = cursor(package::thumbs::kTable);
 
   // Decode in the background, two files ahead per core, while records are appended here
   // in input order.
@@ -416,9 +356,9 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     }
     if (p.Kind == TInputKind::Music) {
       musics->Append();
-      musics->FieldByName("filename").SetAsString(p.StoredName);
-      musics->FieldByName("filedatetime").SetAsDateTime(p.FileDateTime);
-      PutBlob(*musics, "musicdata", p.Bytes);
+      musics->FieldByName(package::musics::kFileName).SetAsString(p.StoredName);
+      musics->FieldByName(package::musics::kFileDateTime).SetAsDateTime(p.FileDateTime);
+      PutBlob(*musics, package::musics::kMusicData, p.Bytes);
       musics->Post();
       ++report.Tracks;
       continue;
@@ -426,18 +366,18 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     if (startPicture.empty() && !p.StartPicture.empty()) startPicture = p.StartPicture;
     needStart = false;
     images->Append();
-    images->FieldByName("filename").SetAsString(p.StoredName);
-    images->FieldByName("filedatetime").SetAsDateTime(p.FileDateTime);
-    images->FieldByName("exifdatetime").SetAsDateTime(p.ExifDateTime);
-    PutBlob(*images, "imagedata", p.Bytes);
+    images->FieldByName(package::images::kFileName).SetAsString(p.StoredName);
+    images->FieldByName(package::images::kFileDateTime).SetAsDateTime(p.FileDateTime);
+    images->FieldByName(package::images::kExifDateTime).SetAsDateTime(p.ExifDateTime);
+    PutBlob(*images, package::images::kImageData, p.Bytes);
     images->Post();
     thumbs->Append();
-    thumbs->FieldByName("filename").SetAsString(p.StoredName);
-    thumbs->FieldByName("width").SetAsInteger(p.Width);
-    thumbs->FieldByName("height").SetAsInteger(p.Height);
-    thumbs->FieldByName("size").SetAsInteger(int32_t(p.Bytes.size()));
-    thumbs->FieldByName("imagetype").SetAsInteger(p.ImageType);
-    PutBlob(*thumbs, "thumbdata", p.Thumb);
+    thumbs->FieldByName(package::thumbs::kFileName).SetAsString(p.StoredName);
+    thumbs->FieldByName(package::thumbs::kWidth).SetAsInteger(p.Width);
+    thumbs->FieldByName(package::thumbs::kHeight).SetAsInteger(p.Height);
+    thumbs->FieldByName(package::thumbs::kSize).SetAsInteger(int32_t(p.Bytes.size()));
+    thumbs->FieldByName(package::thumbs::kImageType).SetAsInteger(p.ImageType);
+    PutBlob(*thumbs, package::thumbs::kThumbData, p.Thumb);
     thumbs->Post();
     ++report.Images;
   }
@@ -446,12 +386,13 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   // The first picture may have been skipped: make the start picture from the first kept one.
   if (startPicture.empty() && report.Images > 0) {
     images->First();
-    TBytes first = images->CreateBlobStream(images->FieldByName("imagedata"), bmRead)->Bytes();
+    TBytes first =
+        images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)->Bytes();
     startPicture = JpegOf(ReadPicture(first, kStartPictureSize).Image, kStartPictureSize);
   }
   settings->Append();
-  PutBlob(*settings, "settingdata", WriteSettingsRecord(opt.Settings));
-  PutBlob(*settings, "thumbnail", startPicture);
+  PutBlob(*settings, package::settings::kSettingData, WriteSettingsRecord(opt.Settings));
+  PutBlob(*settings, package::settings::kThumbnail, startPicture);
   settings->Post();
 
   for (auto* t : {settings.get(), images.get(), musics.get(), thumbs.get()}) t->Close();
@@ -461,7 +402,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   if (::fstat(tmp.Fd, &st) != 0) throw std::runtime_error(std::strerror(errno));
   uint8_t trailer[8];
   MakeTrailer(offset, trailer);
-  WriteAllAt(tmp.Fd, trailer, sizeof trailer, st.st_size);
+  WriteShowAt(tmp.Fd, trailer, sizeof trailer, st.st_size);
   report.PackageBytes = st.st_size - offset;
   if (::fsync(tmp.Fd) != 0)
     throw std::runtime_error(std::string("cannot flush the show: ") + std::strerror(errno));

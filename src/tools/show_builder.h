@@ -51,9 +51,6 @@ bool NaturalLess(const std::string& a, const std::string& b);
 // the extension tells TIFF-based camera RAW files apart.
 int ImageTypeCode(const std::string& format, const std::string& path);
 
-// "YYYY:MM:DD HH:MM:SS" as a date-time value; 0 when missing or not a valid date.
-double ExifDateTimeValue(const std::string& text);
-
 // The whole content of a file ("not a regular file" and system errors raise).
 std::vector<uint8_t> ReadWholeShow(const std::string& path);
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/package_check.h"
+#include "app/package_schema.h"
 #include "app/settings_record.h"
-#include "db/database.h"
 #include "base/date_time.h"
+#include "db/database.h"
 #include "support/db_fixture.h"
 
 namespace qv::test {
@@ -48,50 +49,37 @@ inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
     db.EncryptAlgo = "Blowfish";
     db.Password = schema.Password;
   }
-  const std::vector<TFieldSpec> media = {
-      {"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"exifdatetime", ftDateTime}};
-  db.Tables.push_back({"Settings", {{"settingdata", ftBlob}, {"thumbnail", ftBlob}}, {}});
-  TTableSpec images{"Images", media, {}};
-  images.Fields.push_back({"imagedata", ftBlob});
-  db.Tables.push_back(images);
-  if (schema.WithMusicTable)
-    db.Tables.push_back(
-        {"Musics",
-         {{"filename", ftString, 255}, {"filedatetime", ftDateTime}, {"musicdata", ftBlob}},
-         {}});
-  db.Tables.push_back({"Thumbs",
-                       {{"filename", ftString, 255},
-                        {"width", ftInteger},
-                        {"height", ftInteger},
-                        {"size", ftInteger},
-                        {"imagetype", ftInteger},
-                        {"thumbdata", ftBlob}},
-                       {}});
+  db.Tables = package::PackageTables(false);
+  if (!schema.WithMusicTable)
+    std::erase_if(db.Tables, [](const TTableSpec& t) { return t.Name == package::musics::kTable; });
   const std::string image = path + ".db";
   CreateDatabaseFile(image, db);
   if (!schema.Password.empty()) Sessions().DefaultSession().AddPassword(schema.Password);
   if (schema.SettingData)
-    AppendRecords(image, "Settings", 1, [&](TTinyTable& t, int) {
-      SetBlob(t, "settingdata", *schema.SettingData);
-      SetBlob(t, "thumbnail", schema.Thumbnail);
+    AppendRecords(image, package::settings::kTable, 1, [&](TTinyTable& t, int) {
+      SetBlob(t, package::settings::kSettingData, *schema.SettingData);
+      SetBlob(t, package::settings::kThumbnail, schema.Thumbnail);
     });
-  AppendRecords(image, "Images", int(schema.Images.size()), [&](TTinyTable& t, int i) {
-    const TStoredFile& f = schema.Images[size_t(i)];
-    t.FieldByName("filename").SetAsString(f.Name);
-    t.FieldByName("filedatetime").SetAsDateTime(f.FileDateTime);
-    t.FieldByName("exifdatetime").SetAsDateTime(f.ExifDateTime);
-    SetBlob(t, "imagedata", f.Data);
-  });
-  AppendRecords(image, "Thumbs", int(schema.Images.size()), [&](TTinyTable& t, int i) {
-    t.FieldByName("filename").SetAsString(schema.Images[size_t(i)].Name);
-  });
+  AppendRecords(image, package::images::kTable, int(schema.Images.size()),
+                [&](TTinyTable& t, int i) {
+                  const TStoredFile& f = schema.Images[size_t(i)];
+                  t.FieldByName(package::images::kFileName).SetAsString(f.Name);
+                  t.FieldByName(package::images::kFileDateTime).SetAsDateTime(f.FileDateTime);
+                  t.FieldByName(package::images::kExifDateTime).SetAsDateTime(f.ExifDateTime);
+                  SetBlob(t, package::images::kImageData, f.Data);
+                });
+  AppendRecords(
+      image, package::thumbs::kTable, int(schema.Images.size()), [&](TTinyTable& t, int i) {
+        t.FieldByName(package::thumbs::kFileName).SetAsString(schema.Images[size_t(i)].Name);
+      });
   if (schema.WithMusicTable)
-    AppendRecords(image, "Musics", int(schema.Musics.size()), [&](TTinyTable& t, int i) {
-      const TStoredFile& f = schema.Musics[size_t(i)];
-      t.FieldByName("filename").SetAsString(f.Name);
-      t.FieldByName("filedatetime").SetAsDateTime(f.FileDateTime);
-      SetBlob(t, "musicdata", f.Data);
-    });
+    AppendRecords(image, package::musics::kTable, int(schema.Musics.size()),
+                  [&](TTinyTable& t, int i) {
+                    const TStoredFile& f = schema.Musics[size_t(i)];
+                    t.FieldByName(package::musics::kFileName).SetAsString(f.Name);
+                    t.FieldByName(package::musics::kFileDateTime).SetAsDateTime(f.FileDateTime);
+                    SetBlob(t, package::musics::kMusicData, f.Data);
+                  });
   if (!schema.Password.empty()) Sessions().DefaultSession().RemoveAllPasswords();
 
   TBytes show(schema.HostSize, 0x90);

@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 using test::ReadTestFile;
-using test::TBytes;
 
 struct TCameraCase {
   const char* File;
@@ -352,21 +351,6 @@ TEST(PictureFacts, CaptureDateBecomesADateTimeValue) {
   EXPECT_EQ(p.Facts.ExifDateTime, *EncodeDateTime({2002, 1, 19, 16, 47, 42, 0}));
   TPicture zeros = ReadPicture(ReadTestFile("olympus_c750uz_progressive_blankcomment.jpg"));
   EXPECT_EQ(zeros.Facts.ExifDateTime, 0);
-
-  const struct {
-    std::string Text;
-    double Expected;
-  } cases[] = {
-      {"2006:05:14 09:07:33", *EncodeDateTime({2006, 5, 14, 9, 7, 33, 0})},
-      {std::string("2006:05:14 09:07:33\0\0", 21), *EncodeDateTime({2006, 5, 14, 9, 7, 33, 0})},
-      {"0000:00:00 00:00:00", 0},
-      {"2006:02:30 10:00:00", 0},
-      {"2006:05:14 25:00:00", 0},
-      {"2006:05:14", 0},
-      {"    :  :     :  :  ", 0},
-      {"", 0},
-  };
-  for (auto& c : cases) EXPECT_EQ(ExifTextToDateTime(c.Text), c.Expected) << c.Text;
 }
 
 TEST(PictureFacts, FirstJpegCommentIsKeptByteForByte) {

@@ -8,19 +8,17 @@
 #include <QImage>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_util.h"
+
 namespace qv::test {
 
-using TBytes = std::vector<uint8_t>;
-
 inline TBytes ReadTestFile(const std::string& name) {
-  std::ifstream in(std::string(QV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
+  return ReadWholeFile(std::string(QV_TEST_DATA) + "/pictures/" + name, UINT64_MAX);
 }
 
 // A little-endian TIFF file with one directory (plus an optional EXIF directory).

@@ -13,7 +13,7 @@ namespace qv {
 namespace {
 
 using test::ReadTestFile;
-using test::TBytes;
+
 
 struct TFormatCase {
   const char* File;

@@ -3,9 +3,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "base/file_util.h"
 
 namespace qv::test {
 
@@ -23,13 +23,13 @@ TTempDir::~TTempDir() {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  return ReadWholeFile(path, UINT64_MAX);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  WriteWholeFile(path, bytes);
 }
 
 void AppendRecords(const std::string& db, const std::string& table, int count,

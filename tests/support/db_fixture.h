@@ -23,6 +23,7 @@ class TTempDir {
   std::string FPath;
 };
 
+// A file that does not exist reads as empty; other failures raise.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

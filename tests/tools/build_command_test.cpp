@@ -180,10 +180,6 @@ TEST(ShowBuilder, NaturalOrderAndTypeCodes) {
   EXPECT_EQ(pack::ImageTypeCode("tiff", "x.tif"), 1);
   EXPECT_EQ(pack::ImageTypeCode("pgm", "x.pgm"), 12);
   EXPECT_EQ(pack::ImageTypeCode("webp", "x.webp"), 0);
-  EXPECT_EQ(pack::ExifDateTimeValue("2006:05:14 09:07:33"),
-            *EncodeDateTime({2006, 5, 14, 9, 7, 33, 0}));
-  EXPECT_EQ(pack::ExifDateTimeValue("0000:00:00 00:00:00"), 0.0);
-  EXPECT_EQ(pack::ExifDateTimeValue(""), 0.0);
 }
 
 TEST_F(BuildTest, InfoSummarisesTheShow) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/bytes.h"
 #include "db/modules/cipher/enc_blowfish.h"
 #include "db/modules/cipher/enc_gost.h"
 #include "db/modules/cipher/enc_twofish.h"
@@ -16,7 +17,6 @@
 namespace qv {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
 using TFactory = std::function<std::unique_ptr<TEncrypt>()>;
 
 struct TCipherCase {

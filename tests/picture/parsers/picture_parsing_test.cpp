@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "picture/picture_format.h"
 #include "picture/picture_jpeg_scan.h"
 #include "picture/picture_makernote.h"
 
 namespace qv {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
 
 // A maker note: a directory of (tag, type, count, value-or-offset) entries in the given
 // byte order, then a data area. Offsets are written as given.

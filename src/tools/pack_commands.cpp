@@ -1,7 +1,8 @@
+#include "tools/pack_commands.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "tools/pack_commands.h"
 #include "tools/password_input.h"
 
 namespace qv::pack {
