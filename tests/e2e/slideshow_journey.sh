@@ -5,11 +5,12 @@
 # changes), Esc ends the program with status 0.
 #
 # usage: tests/e2e/slideshow_journey.sh [BUILD_DIR]     (exit 77: skipped)
+# QV_PLAYER and QV_PACK name other binaries than those of BUILD_DIR.
 set -euo pipefail
 
 BUILD=$(cd "${1:-build}" && pwd)
-PACK=$BUILD/src/tools/quorvex-pack
-PLAYER=$BUILD/src/player/quorvex
+PACK=${QV_PACK:-$BUILD/src/tools/quorvex-pack}
+PLAYER=${QV_PLAYER:-$BUILD/src/player/quorvex}
 for tool in Xvfb openbox xdotool /usr/bin/import /usr/bin/convert xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is missing"; exit 77; }
 done
