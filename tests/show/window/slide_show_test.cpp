@@ -150,5 +150,45 @@ TEST_F(SlideShowWindowTest, SpacePausesAndTheBarIsLaidOut) {
   EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(SlideShowWindowTest, ATickDuringAWipeIsSkipped) {
+  // A right-to-left wipe of 2260 ms against the 2200 ms interval: the picture after
+  // the first comes at 4400 ms, and halfway through its wipe the right half of the
+  // view already shows it.
+  Settings.SS_DelayTime = 2;
+  Settings.SS_UseEffects = true;
+  Settings.SS_EffectList = "3";
+  Settings.SS_TransitionalTime = 2;
+  TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
+  w.ImageView2->SetClock(&Clock);
+  w.show();
+  Settle();
+  std::vector<std::pair<int64_t, QString>> changes;
+  QString last;
+  auto run = [&](int64_t until) {
+    while (Clock.NowMs() < until) {
+      Clock.Advance(10);
+      w.ImageView2->TransitionTick();
+      Settle();
+      if (!w.ImageView2->TransitionRunning() && Colour(w) != last)
+        changes.push_back({Clock.NowMs(), last = Colour(w)});
+    }
+  };
+  run(4400 + 1130);
+  const QImage half = w.ImageView2->grab().toImage();
+  const QRect pic = w.ImageView2->PictureRect();
+  const int y = pic.center().y();
+  EXPECT_EQ(half.pixelColor(pic.right() - 5, y).name(), "#00ff00");
+  EXPECT_EQ(half.pixelColor(pic.left() + 5, y).name(), "#ff0000");
+  run(5000);
+  // The first picture's wipe from the blank view ends at 2260 (the tick at 2200 is
+  // skipped); the second picture is in place once its wipe has run from 4400.
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].second, "#ff0000");
+  run(6700);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1], std::make_pair(int64_t(4400 + 2260), QString("#00ff00")));
+  w.done(0);
+}
+
 }  // namespace
 }  // namespace qv::test
