@@ -287,7 +287,7 @@ void TSlideShow::BuildPanel() {
   PosBar->setObjectName("PosBar");
   PosBar->setGeometry(157, 3, 370, 19);
   PosBar->setTextVisible(false);
-  PosBar->setRange(0, 0);
+  PosBar->setRange(0, 1);
   PosBar->setCursor(CursorOf(kSizeNS));
   PosBar->installEventFilter(this);
   PosPanel->hide();
@@ -504,7 +504,8 @@ void TSlideShow::ShowPlayButton(bool play) {
 }
 
 void TSlideShow::SetPosition(int position, int maximum) {
-  PosBar->setRange(0, maximum);
+  // A bar with a maximum of 0 would show Qt's busy animation: an empty show keeps 1.
+  PosBar->setRange(0, std::max(maximum, 1));
   PosBar->setValue(std::clamp(position, 0, std::max(0, maximum)));
   PosLabel->setText(QString::number(position) + " / " + QString::number(maximum));
 }
