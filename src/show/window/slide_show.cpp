@@ -146,10 +146,25 @@ TShowButton ShowButtonOf(Qt::MouseButton b) {
   }
 }
 
+// A stored colour as drawn: 0x00BBGGRR, or a system colour number (top bit set)
+// taken from the application's palette. "No colour" and "default" draw black.
 QColor ColorOf(TColor c) {
-  // System colours (top bit set) have no meaning here: they show as black.
-  if (c < 0) return Qt::black;
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  const uint32_t v = uint32_t(c);
+  if (v & 0x80000000u) {
+    static const std::pair<uint32_t, QPalette::ColorRole> kRoles[] = {
+        {1, QPalette::Window},           {4, QPalette::Window},      {5, QPalette::Base},
+        {6, QPalette::Shadow},           {7, QPalette::Text},        {8, QPalette::Text},
+        {9, QPalette::HighlightedText},  {12, QPalette::Window},     {13, QPalette::Highlight},
+        {14, QPalette::HighlightedText}, {15, QPalette::Button},     {16, QPalette::Dark},
+        {17, QPalette::PlaceholderText}, {18, QPalette::ButtonText}, {20, QPalette::Light},
+        {21, QPalette::Shadow},          {22, QPalette::Midlight},   {23, QPalette::ToolTipText},
+        {24, QPalette::ToolTipBase}};
+    for (const auto& [n, role] : kRoles)
+      if ((v & 0xFFu) == n && (v & 0x7FFFFF00u) == 0) return QGuiApplication::palette().color(role);
+    return Qt::black;
+  }
+  if (v & 0xFF000000u) return Qt::black;  // clNone, clDefault and other flags
+  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
 class TNoMusic : public TShowMusic {
@@ -533,7 +548,9 @@ void TSlideShow::CloseWindow() {
   done(QDialog::Accepted);
 }
 
-void TSlideShow::FlushKeyMessages() { qv::FlushKeyMessages(); }
+void TSlideShow::FlushKeyMessages() {
+  qv::FlushKeyMessages();
+}
 
 void TSlideShow::InhibitScreenSaver() {
   FAwake->Inhibit();

@@ -55,7 +55,7 @@ class SlideShowWindowTest : public ::testing::Test {
     Cat.StartOffset = WriteShow(path, spec);
     Cat.ShowSettings = &Settings;
     Settings.SS_DelayTime = 1;
-    Settings.SS_BColor = 0x00404040;
+    Settings.SS_BColor = 0x00102030;  // 0x00BBGGRR
     Cat.OpenImages(true);
     Cat.OpenMusic();
   }
@@ -93,6 +93,7 @@ TEST_F(SlideShowWindowTest, PlaysThreePicturesToTheEndOfShowBox) {
       QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
       Qt::BlankCursor);
   seen.push_back(Colour(w));
+  EXPECT_EQ(w.ImageView2->grab().toImage().pixelColor(1, 1).name(), "#302010");  // the show's colour
   for (int i = 0; i < 3; ++i) {
     Clock.Advance(1000);
     Settle();
