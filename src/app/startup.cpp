@@ -9,6 +9,8 @@
 #include "app/kestrin_utils.h"
 #include "app/package_check.h"
 #include "app/package_schema.h"
+#include "db/database.h"
+#include "db/db_error.h"
 #include "db/table.h"
 
 namespace qv {
@@ -38,7 +40,13 @@ TStartupState ReadStartupState(const std::string& exePath) {
   return s;
 }
 
-std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int32_t startOffset) {
+std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int32_t startOffset,
+                                            TSettingsFailure* why) {
+  auto fail = [why](TSettingsFailure reason) -> std::optional<TLoadedSettings> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  if (why) *why = TSettingsFailure::None;
   try {
     TTinyTable t;
     t.SetDatabaseName(databaseFile);
@@ -50,7 +58,7 @@ std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int
     t.SetFiltered(false);
     t.Refresh();
     t.First();
-    if (t.Eof()) return std::nullopt;  // no record: nothing to decode
+    if (t.Eof()) return fail(TSettingsFailure::Unreadable);  // no record: nothing to decode
     TLoadedSettings out;
     {
       auto stream = t.CreateBlobStream(t.FieldByName(package::settings::kSettingData), bmRead);
@@ -64,8 +72,12 @@ std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int
       out.Thumbnail.clear();
     }
     return out;
+  } catch (const EAbort&) {
+    return fail(TSettingsFailure::Cancelled);
+  } catch (const EAccessDenied&) {
+    return fail(TSettingsFailure::AccessDenied);
   } catch (...) {
-    return std::nullopt;
+    return fail(TSettingsFailure::Unreadable);
   }
 }
 

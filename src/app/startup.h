@@ -36,11 +36,20 @@ struct TLoadedSettings {
   TBytes Thumbnail;
 };
 
+// Why LoadSettings gave nothing back.
+enum class TSettingsFailure {
+  None,
+  Unreadable,    // missing table or record, a record that does not decode, a damaged file
+  AccessDenied,  // an encrypted show and a password that does not open it
+  Cancelled,     // the viewer cancelled the password prompt
+};
+
 // Reads the first record of the package's table "Settings" through a read-only cursor
 // of its own on databaseFile at startOffset and decodes its "settingdata". nullopt
-// when the table cannot be opened, is empty, or the record does not decode; a
-// thumbnail that cannot be read is given as empty.
-std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int32_t startOffset);
+// when the table cannot be opened, is empty, or the record does not decode (the
+// reason in *why when given); a thumbnail that cannot be read is given as empty.
+std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int32_t startOffset,
+                                            TSettingsFailure* why = nullptr);
 
 // A folder only this process uses (mode 0700), made inside a parent folder on first
 // use and removed with everything in it when the owner is destroyed.

@@ -396,7 +396,7 @@ void TTinyDatabase::CheckAccess() {
     }
     if (typed) SetPassword(*typed);
   }
-  if (!FAccessGranted) throw EDatabaseError(msg::kAccessDenied);
+  if (!FAccessGranted) throw EAccessDenied();
 }
 
 bool TTinyDatabase::Compressed() const {

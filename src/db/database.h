@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_error.h"
 #include "db/file_io.h"
 #include "db/table_io.h"
 
@@ -24,6 +25,13 @@ class TTinyTable;
 using TPasswordPrompt = std::function<std::optional<std::string>(const std::string& fileName)>;
 // The process-wide prompt; none installed means no password is ever typed.
 void SetPasswordPrompt(TPasswordPrompt prompt);
+
+// An encrypted database refused the password it was given ("访问被拒绝"). Its own type,
+// so a caller can tell a denied access from a damaged file.
+class EAccessDenied : public EDatabaseError {
+ public:
+  EAccessDenied() : EDatabaseError(msg::kAccessDenied) {}
+};
 
 // A periodic timer the user interface provides (a QTimer); the engine itself has no
 // event loop. Without a factory, AutoFlush has no effect.

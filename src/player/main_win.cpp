@@ -144,9 +144,13 @@ void TMainWin::FormCreate(const std::string& databaseFile) {
       FStartupResult = TStartupResult::PackageDamaged;
       return;
     }
-    std::optional<TLoadedSettings> loaded = LoadSettings(Startup.DatabaseFile, Startup.StartOffset);
+    TSettingsFailure why = TSettingsFailure::None;
+    std::optional<TLoadedSettings> loaded =
+        LoadSettings(Startup.DatabaseFile, Startup.StartOffset, &why);
     if (!loaded) {
-      FStartupResult = TStartupResult::SettingsUnreadable;
+      FStartupResult = why == TSettingsFailure::AccessDenied ? TStartupResult::AccessDenied
+                       : why == TSettingsFailure::Cancelled  ? TStartupResult::Cancelled
+                                                             : TStartupResult::SettingsUnreadable;
       return;
     }
     ShowSettings = std::make_unique<TSSExeSettings>(std::move(loaded->Settings));

@@ -24,6 +24,8 @@ enum class TStartupResult {
   Ok,
   PackageDamaged,      // no package trailer that passes the check
   SettingsUnreadable,  // the trailer passes but the settings record cannot be read
+  AccessDenied,        // an encrypted show and a wrong password
+  Cancelled,           // the viewer cancelled the password prompt
 };
 
 class TMainWin : public QWidget {

@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "db/database.h"
+#include "db/db_error.h"
 #include "player/main_win.h"
 #include "ui/login_dialog.h"
 #include "ui/message_box.h"
@@ -19,26 +20,28 @@ int main(int argc, char** argv) {
        QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei"),
        QStringLiteral("Noto Sans CJK SC")});
 
-  // An encrypted show asks for its password once; a typed one serves every later open.
-  bool promptCancelled = false;
-  qv::SetPasswordPrompt([&](const std::string& fileName) -> std::optional<std::string> {
-    std::optional<std::string> typed = qv::AskDatabasePassword(fileName);
-    if (typed)
-      qv::Sessions().DefaultSession().AddPassword(*typed);
-    else
-      promptCancelled = true;
-    return typed;
-  });
+  // An encrypted show asks for its password before the settings are read; a password
+  // that opens it serves every later open in this run, so it is typed once.
+  qv::InstallPasswordPrompt();
 
   qv::TMainWin win(QCoreApplication::applicationFilePath().toStdString());
-  if (win.StartupResult() != qv::TStartupResult::Ok) {
-    // The viewer who cancels the password prompt chose to stop: no box.
-    if (win.StartupResult() == qv::TStartupResult::SettingsUnreadable && promptCancelled) return 1;
-    // A show whose settings cannot be read is as broken to its user as one without a
-    // package: both get the same box rather than ending without a word.
-    qv::ShowMessage(nullptr, qv::TMsgKind::Error, QStringLiteral("应用程序已损坏！"),
-                    {qv::TMsgButton::Ok});
-    return 1;
+  switch (win.StartupResult()) {
+    case qv::TStartupResult::Ok:
+      break;
+    case qv::TStartupResult::Cancelled:
+      // The viewer who cancels the password prompt chose to stop: no box.
+      return 1;
+    case qv::TStartupResult::AccessDenied:
+      qv::ShowMessage(nullptr, qv::TMsgKind::Error, QString::fromUtf8(qv::msg::kAccessDenied),
+                      {qv::TMsgButton::Ok});
+      return 1;
+    case qv::TStartupResult::PackageDamaged:
+    case qv::TStartupResult::SettingsUnreadable:
+      // A show whose settings cannot be read is as broken to its user as one without a
+      // package: both get the same box rather than ending without a word.
+      qv::ShowMessage(nullptr, qv::TMsgKind::Error, QStringLiteral("应用程序已损坏！"),
+                      {qv::TMsgButton::Ok});
+      return 1;
   }
   if (win.ShowSettings->SS_StartupPage) {
     win.show();

@@ -9,6 +9,7 @@
 
 #include "app/kestrin_utils.h"
 #include "app/show_fixture.h"
+#include "db/database.h"
 
 namespace qv {
 namespace {
@@ -103,6 +104,46 @@ TEST(StartupTest, LoadSettingsFailsWithoutADecodableRecord) {
   EXPECT_TRUE(LoadSettings(good, offset));
   EXPECT_FALSE(LoadSettings(good, offset + 1));  // not where the database starts
   EXPECT_FALSE(LoadSettings(dir.File("missing.exe"), offset));
+}
+
+// An encrypted show: what the prompt answers decides whether the settings come back,
+// and a refused or cancelled password is told apart from a damaged package.
+TEST(StartupTest, LoadSettingsOfAnEncryptedShowTellsDeniedFromDamaged) {
+  test::TTempDir dir;
+  test::TShowSpec schema;
+  schema.SettingData = WriteSettingsRecord(TSSExeSettings{});
+  schema.Password = "open-sesame";
+  const std::string show = dir.File("locked.exe");
+  const int32_t offset = test::WriteShow(show, schema);
+
+  struct {
+    const char* what;
+    std::optional<std::string> typed;
+    TSettingsFailure want;
+  } cases[] = {
+      {"wrong password", std::string("sesame"), TSettingsFailure::AccessDenied},
+      {"prompt cancelled", std::nullopt, TSettingsFailure::Cancelled},
+      {"right password", std::string("open-sesame"), TSettingsFailure::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int asked = 0;
+    SetPasswordPrompt([&](const std::string&) {
+      ++asked;
+      return c.typed;
+    });
+    TSettingsFailure why = TSettingsFailure::Unreadable;
+    const bool loaded = LoadSettings(show, offset, &why).has_value();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(why, c.want);
+    EXPECT_EQ(loaded, c.want == TSettingsFailure::None);
+  }
+  SetPasswordPrompt(nullptr);
+  Sessions().DefaultSession().RemoveAllPasswords();
+
+  TSettingsFailure why = TSettingsFailure::None;
+  EXPECT_FALSE(LoadSettings(show, offset + 1, &why));
+  EXPECT_EQ(why, TSettingsFailure::Unreadable);
 }
 
 TEST(PrivateTempFolderTest, IsMadeOnFirstUseAndRemovedWithItsFiles) {

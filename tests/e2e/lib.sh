@@ -146,3 +146,41 @@ e2e_expect_exit() {
   fi
   e2e_log "process $pid ended with $status"
 }
+
+# e2e_pixel X Y: the colour of one screen pixel as RRGGBB.
+e2e_pixel() {
+  /usr/bin/import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 |
+    grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr a-f A-F
+}
+
+# e2e_click WINDOW X Y [BUTTON]: a click at X, Y inside the window.
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+}
+
+# e2e_colour_pictures FOLDER COLOUR...: one 640 x 480 picture of each pure colour
+# (RRGGBB), named by its colour, so a pixel sample tells which picture is shown.
+e2e_colour_pictures() {
+  local dir=$1 c
+  shift
+  mkdir -p "$dir"
+  for c in "$@"; do /usr/bin/convert -size 640x480 "xc:#$c" "$dir/$c.png"; done
+}
+
+# e2e_changes SECONDS X Y: samples the pixel at X, Y four times a second for SECONDS
+# and prints how often its colour changed.
+e2e_changes() {
+  local until=$((SECONDS + $1)) last='' now n=0
+  while ((SECONDS < until)); do
+    now=$(e2e_pixel "$2" "$3")
+    [ -n "$last" ] && [ "$now" != "$last" ] && n=$((n + 1))
+    last=$now
+    sleep 0.25
+  done
+  echo "$n"
+}
+
+# e2e_window_count PID: how many visible windows the process has.
+e2e_window_count() {
+  xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
