@@ -182,5 +182,5 @@ e2e_changes() {
 
 # e2e_window_count PID: how many visible windows the process has.
 e2e_window_count() {
-  xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | wc -l
+  xdotool search --all --onlyvisible --pid "$1" --name '.*' 2>/dev/null | wc -l
 }
