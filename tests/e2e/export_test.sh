@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Export through the real folder dialog: every stored file is written into a new folder
+# with its stored time; a second export into the same folder asks before overwriting,
+# and "否(&N)" keeps the file there while "全部是(&A)" replaces it and the rest.
+source "$(dirname "$0")/lib.sh"
+e2e_begin export
+
+mkdir -p "$E2E_WORK/in"
+cp "$E2E_DATA"/pictures/canon_ixus_v3.jpg "$E2E_DATA"/pictures/casio_qv-7000sx_noexif.jpg \
+  "$E2E_DATA"/pictures/samsung_gt-i9000_orient6.jpg "$E2E_WORK/in/"
+touch -d '2009-06-01 12:34:56' "$E2E_WORK/in/"*
+e2e_build_show show --set 'SS_Caption=Export journey' "$E2E_WORK/in"
+# The file manager the finished export opens: a stand-in that notes the folder.
+mkdir -p "$E2E_WORK/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$E2E_WORK" >"$E2E_WORK/bin/xdg-open"
+chmod +x "$E2E_WORK/bin/xdg-open"
+export PATH="$E2E_WORK/bin:$PATH"
+
+TITLE='所有文件将被复制到选定的文件夹！'
+OUT="$E2E_WORK/exported"
+mkdir -p "$OUT"
+
+# export_into: the start page's 导出 (Export), the folder typed into the dialog.
+export_into() {
+  e2e_click "$page" 240 209
+  local dialog
+  dialog=$(e2e_wait_window "$TITLE" "$E2E_PID")
+  e2e_shot "folder_dialog_$1"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 10 "$OUT"
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+  # A completion list may have taken the first Enter.
+  if xdotool search --onlyvisible --name "^$TITLE\$" >/dev/null 2>&1; then
+    xdotool key --clearmodifiers Return
+  fi
+}
+
+e2e_start_player show
+page=$(e2e_wait_window 'Export journey' "$E2E_PID")
+export_into first
+box=$(e2e_wait_window '信息' "$E2E_PID")
+e2e_shot done_first
+e2e_key "$box" Return
+for f in canon_ixus_v3.jpg casio_qv-7000sx_noexif.jpg samsung_gt-i9000_orient6.jpg; do
+  cmp -s "$E2E_WORK/in/$f" "$OUT/$f" || e2e_fail "$f not exported as stored"
+  [ "$(stat -c %Y "$OUT/$f")" = "$(stat -c %Y "$E2E_WORK/in/$f")" ] ||
+    e2e_fail "$f lost its stored time: $(stat -c %y "$OUT/$f")"
+done
+
+# Again into the same folder: "否(&N)" for the first file, "全部是(&A)" for the second,
+# which also covers the third without asking.
+for f in "$OUT"/*; do echo changed >"$f"; done
+export_into second
+ask=$(e2e_wait_window '确认' "$E2E_PID")
+e2e_shot overwrite_question
+e2e_key "$ask" alt+n
+sleep 0.5
+ask=$(e2e_wait_window '确认' "$E2E_PID")
+e2e_key "$ask" alt+a
+box=$(e2e_wait_window '信息' "$E2E_PID")
+e2e_shot done_second
+e2e_key "$box" Return
+[ "$(cat "$OUT/canon_ixus_v3.jpg")" = changed ] || e2e_fail "否(&N) overwrote the first file"
+for f in casio_qv-7000sx_noexif.jpg samsung_gt-i9000_orient6.jpg; do
+  cmp -s "$E2E_WORK/in/$f" "$OUT/$f" || e2e_fail "$f not replaced after 全部是(&A)"
+done
+
+page=$(e2e_wait_window 'Export journey' "$E2E_PID")
+e2e_key "$page" Escape
+e2e_expect_exit "$E2E_PID" 0
