@@ -221,7 +221,9 @@ int CmdVerify(const TArgs& argsIn) {
   TArgs args = argsIn;
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt) || args.size() != 1) {
-    std::fprintf(stderr, "usage: quorvex-pack verify SHOW [--password TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: quorvex-pack verify SHOW [--password TEXT | --password-file FILE | "
+                 "--password -]\n");
     return 2;
   }
   opt.File = args[0];

@@ -15,9 +15,11 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
+#include "show/background_music.h"
 #include "show/show_rules.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
+#include "ui/audio_port_qt.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
@@ -167,13 +169,20 @@ QColor ColorOf(TColor c) {
   return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-class TNoMusic : public TShowMusic {
+// The show's music port over the background music player.
+class TMusicPort : public TShowMusic {
  public:
-  void StartMusic() override {}
-  void PauseMusic() override {}
-  void ResumeMusic() override {}
-  void StopMusic() override {}
-  bool Active() const override { return false; }
+  TMusicPort(TMediaCatalogue& catalogue, const TTimerFactory& timers)
+      : FMusic(catalogue, FAudio, timers) {}
+  void StartMusic() override { FMusic.StartMusic(); }
+  void PauseMusic() override { FMusic.PauseMusic(); }
+  void ResumeMusic() override { FMusic.ResumeMusic(); }
+  void StopMusic() override { FMusic.StopMusic(); }
+  bool Active() const override { return FMusic.Active(); }
+
+ private:
+  TAudioPortQt FAudio;
+  TBackgroundMusic FMusic;
 };
 
 }  // namespace
@@ -228,8 +237,8 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   FAhead = std::make_unique<TDecodeAhead>(catalogue, FSink->Fit);
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
-    FNoMusic = std::make_unique<TNoMusic>();
-    music = FNoMusic.get();
+    FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
+    music = FOwnMusic.get();
   }
   TSlideShowPorts ports;
   ports.View = this;

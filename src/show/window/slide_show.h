@@ -34,8 +34,8 @@ class TSlideShow : public QDialog,
  public:
   // catalogue (images and music open) and settings are borrowed for the window's life.
   // screen: the monitor to cover (null: the primary one). timers makes the window's
-  // timers (Qt timers in the program, a virtual clock in tests). music may be null
-  // (no sound) and is borrowed.
+  // timers (Qt timers in the program, a virtual clock in tests). music: the show's
+  // music (borrowed); null plays the catalogue's tracks through Qt Multimedia.
   TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
              TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr);
   ~TSlideShow() override;
@@ -110,7 +110,7 @@ class TSlideShow : public QDialog,
   std::unique_ptr<TSink> FSink;
   std::unique_ptr<TDecodeAhead> FAhead;
   std::unique_ptr<TScreenAwake> FAwake;
-  std::unique_ptr<TShowMusic> FNoMusic;
+  std::unique_ptr<TShowMusic> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
   bool FShown = false;
   bool FDone = false;
