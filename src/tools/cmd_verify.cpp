@@ -12,12 +12,12 @@
 #include "app/package_schema.h"
 #include "app/settings_record.h"
 #include "base/byte_order.h"
+#include "base/file_util.h"
 #include "db/field_compare.h"
 #include "db/file_io.h"
 #include "db/format.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
-#include "tools/show_builder.h"
 
 namespace qv::pack {
 
@@ -235,7 +235,7 @@ int CmdVerify(const TArgs& argsIn) {
   }
   TBytes file;
   try {
-    file = ReadWholeShow(opt.File);
+    file = ReadWholeFile(opt.File);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;

@@ -26,23 +26,6 @@ QMessageBox::Icon IconOf(TMsgKind kind) {
   return QMessageBox::NoIcon;
 }
 
-QMessageBox::ButtonRole RoleOf(TMsgButton b) {
-  switch (b) {
-    case TMsgButton::Yes:
-    case TMsgButton::YesToAll:
-      return QMessageBox::YesRole;
-    case TMsgButton::No:
-      return QMessageBox::NoRole;
-    case TMsgButton::Ok:
-      return QMessageBox::AcceptRole;
-    case TMsgButton::Cancel:
-      return QMessageBox::RejectRole;
-    case TMsgButton::None:
-      break;
-  }
-  return QMessageBox::ActionRole;
-}
-
 }  // namespace
 
 QString MsgTitle(TMsgKind kind) {
@@ -87,14 +70,19 @@ TMsgButton ShowMessage(QWidget* parent, TMsgKind kind, const QString& text,
   box.setTextFormat(Qt::PlainText);  // file names and messages are shown as they are
   std::vector<std::pair<QAbstractButton*, TMsgButton>> made;
   QAbstractButton* escape = nullptr;
+  QAbstractButton* no = nullptr;
   for (TMsgButton b : request.Buttons) {
-    QPushButton* button = box.addButton(MsgCaption(b), RoleOf(b));
+    // One role for every button: Qt lays out buttons of different roles in the
+    // platform's order, which would move "全部是(&A)" next to "是(&Y)".
+    QPushButton* button = box.addButton(MsgCaption(b), QMessageBox::ActionRole);
     made.emplace_back(button, b);
     if (b == TMsgButton::Cancel) escape = button;
+    if (b == TMsgButton::No && !no) no = button;
   }
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
-  // Esc and the close box: "取消" when there is one; otherwise Qt's own choice (the
-  // lone button, or "否(&N)").
+  // Esc and the close box: "取消" when there is one; otherwise the lone button, or
+  // "否(&N)".
+  if (!escape) escape = made.size() == 1 ? made.front().first : no;
   if (escape) box.setEscapeButton(escape);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();

@@ -17,6 +17,7 @@
 #include "picture/picture_reader.h"
 #include "show/background_music.h"
 #include "show/show_rules.h"
+#include "show/window/caption_render.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
 #include "ui/audio_port_qt.h"
@@ -148,27 +149,6 @@ TShowButton ShowButtonOf(Qt::MouseButton b) {
   }
 }
 
-// A stored colour as drawn: 0x00BBGGRR, or a system colour number (top bit set)
-// taken from the application's palette. "No colour" and "default" draw black.
-QColor ColorOf(TColor c) {
-  const uint32_t v = uint32_t(c);
-  if (v & 0x80000000u) {
-    static const std::pair<uint32_t, QPalette::ColorRole> kRoles[] = {
-        {1, QPalette::Window},           {4, QPalette::Window},      {5, QPalette::Base},
-        {6, QPalette::Shadow},           {7, QPalette::Text},        {8, QPalette::Text},
-        {9, QPalette::HighlightedText},  {12, QPalette::Window},     {13, QPalette::Highlight},
-        {14, QPalette::HighlightedText}, {15, QPalette::Button},     {16, QPalette::Dark},
-        {17, QPalette::PlaceholderText}, {18, QPalette::ButtonText}, {20, QPalette::Light},
-        {21, QPalette::Shadow},          {22, QPalette::Midlight},   {23, QPalette::ToolTipText},
-        {24, QPalette::ToolTipBase}};
-    for (const auto& [n, role] : kRoles)
-      if ((v & 0xFFu) == n && (v & 0x7FFFFF00u) == 0) return QGuiApplication::palette().color(role);
-    return Qt::black;
-  }
-  if (v & 0xFF000000u) return Qt::black;  // clNone, clDefault and other flags
-  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
 // The show's music port over the background music player.
 class TMusicPort : public TShowMusic {
  public:
@@ -218,7 +198,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   setFont(SongFont(12, false));
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ColorOf(settings.SS_BColor));
+  pal.setColor(QPalette::Window, ColorFromTColor(settings.SS_BColor));
   setPalette(pal);
 
   ImageView2 = new TImageView(this);
@@ -246,9 +226,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Host = this;
   ports.Music = music;
   ports.Prefetch = this;
-  ports.Caption = [this] {
-    if (CaptionStep) CaptionStep(*ImageView2);
-  };
+  ports.Caption = [this] { ShowCaption(*ImageView2, FSettings, FCat, FCat.OSClass); };
   FEngine = std::make_unique<TSlideShowEngine>(catalogue, settings, timers, ports);
 }
 
@@ -452,7 +430,7 @@ TImageViewSink& TSlideShow::Sink() {
 }
 
 void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
-  ImageView2->SetBackgroundColor(ColorOf(background));
+  ImageView2->SetBackgroundColor(ColorFromTColor(background));
   ImageView2->SetZoomFilter(smooth ? TZoomFilter::Smooth : TZoomFilter::None);
   ImageView2->SetFitting(enlargeSmall);
   ImageView2->SetFitMode(true);

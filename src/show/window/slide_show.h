@@ -42,9 +42,6 @@ class TSlideShow : public QDialog,
 
   TSlideShowEngine& Engine() { return *FEngine; }
 
-  // Replaces the caption step (fit the picture, compose its caption layer); the
-  // window runs none until one is set.
-  std::function<void(TImageView&)> CaptionStep;
   // Decoding ahead on a worker thread (on by default); off decodes each picture when
   // its step comes.
   void SetDecodeAhead(bool on);

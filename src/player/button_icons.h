@@ -1,0 +1,14 @@
+// The small pictures beside the start page's button captions, drawn in code so they
+// stay sharp at any device pixel ratio.
+#pragma once
+
+#include <QIcon>
+
+namespace qv {
+
+enum class TButtonIcon { Play, Browse, Export };
+
+// An icon of 16 x 16 logical pixels (with 2x and 3x versions for dense screens).
+QIcon MakeButtonIcon(TButtonIcon kind);
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#include "player/windows.h"
+
+#include <QApplication>
+
+#include "player/main_win.h"
+
+#if defined(QV_HAVE_SHOW_WINDOW)
+#include "show/window/slide_show.h"
+#endif
+#if defined(QV_HAVE_BROWSER_WINDOW)
+#include "browser/window/full_screen.h"
+#endif
+
+namespace qv {
+
+namespace {
+
+void CloseIfOpen(TTinyTable& t) {
+  try {
+    if (t.Active()) t.Close();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void RunSlideShow(TMainWin& w) {
+  if (!w.ShowSettings) return;
+  try {
+    w.Catalogue.OpenImages(true);
+    w.Catalogue.OpenMusic();
+#if defined(QV_HAVE_SHOW_WINDOW)
+    RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible());
+#endif
+  } catch (...) {
+  }
+  CloseIfOpen(w.Catalogue.ImageDB);
+  CloseIfOpen(w.Catalogue.MusicDB);
+}
+
+void RunBrowser(TMainWin& w) {
+  if (!w.ShowSettings) return;
+  try {
+    w.Catalogue.OpenImages(false);
+    w.Catalogue.OpenThumbs();
+    w.Catalogue.OpenMusic();
+#if defined(QV_HAVE_BROWSER_WINDOW)
+    RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen());
+#endif
+    w.repaint();
+  } catch (...) {
+  }
+  CloseIfOpen(w.Catalogue.ImageDB);
+  CloseIfOpen(w.Catalogue.ThumbDB);
+  CloseIfOpen(w.Catalogue.MusicDB);
+}
+
+}  // namespace qv

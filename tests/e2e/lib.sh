@@ -1,0 +1,148 @@
+# Helpers for end-to-end journeys of the real programs under a private X server.
+# A journey is a script tests/e2e/<name>_test.sh that sources this file; ctest runs
+# each one as e2e_<name> (see CMakeLists.txt here). A journey:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_begin start_page             # private folders, Xvfb + openbox, cleanup on exit
+#   e2e_build_show show --set 'SS_Caption=My show' "$E2E_DATA"/pictures/canon_ixus_v3.jpg
+#   e2e_start_player show            # runs $E2E_WORK/show in the background: $E2E_PID
+#   wid=$(e2e_wait_window 'My show') # waits for a window with exactly that title
+#   e2e_shot start_page              # screenshot of the whole screen, kept as output
+#   e2e_key "$wid" Escape
+#   e2e_expect_exit "$E2E_PID" 0
+#
+# Environment (set by ctest): QV_PACK and QV_PLAYER (the programs), E2E_DATA (tests/
+# data), E2E_OUT (where screenshots and logs are kept, one folder per journey).
+set -euo pipefail
+
+: "${QV_PACK:?quorvex-pack binary}"
+: "${QV_PLAYER:?quorvex binary}"
+: "${E2E_DATA:?test data folder}"
+: "${E2E_OUT:?output folder}"
+
+E2E_PIDS=()
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+
+e2e_log() { echo "[$(date +%T)] $*" >&2; }
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  e2e_shot failure || true
+  exit 1
+}
+
+e2e_cleanup() {
+  # Newest first, so the window manager leaves before its X server does.
+  local pid
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+
+# e2e_begin NAME: a private work folder, HOME, XDG_RUNTIME_DIR and TMPDIR; an X
+# server on a display number it picks itself, with openbox managing the windows.
+e2e_begin() {
+  E2E_NAME=$1
+  E2E_SHOTS="$E2E_OUT/$E2E_NAME"
+  rm -rf "$E2E_SHOTS"
+  mkdir -p "$E2E_SHOTS"
+  E2E_WORK=$(mktemp -d)
+  trap e2e_cleanup EXIT
+  mkdir -p "$E2E_WORK/home" "$E2E_WORK/xdg" "$E2E_WORK/tmp"
+  chmod 700 "$E2E_WORK/xdg"
+  export HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/xdg" TMPDIR="$E2E_WORK/tmp"
+  # The real X server, never Qt's offscreen screen.
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  export LC_ALL=C.UTF-8
+
+  # -displayfd: the server takes a free display number and reports it.
+  local fdfile="$E2E_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_SHOTS/xvfb.log" &
+  E2E_PIDS+=($!)
+  local n=0
+  until [ -s "$fdfile" ]; do
+    sleep 0.05
+    n=$((n + 1))
+    [ $n -lt 200 ] || e2e_fail "Xvfb did not start"
+  done
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  openbox --sm-disable >"$E2E_SHOTS/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  # openbox is up when it has claimed the window manager selection.
+  n=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    sleep 0.05
+    n=$((n + 1))
+    [ $n -lt 200 ] || e2e_fail "openbox did not start"
+  done
+  e2e_log "$E2E_NAME on display $DISPLAY"
+}
+
+# e2e_build_show NAME ARGS...: quorvex-pack build --out $E2E_WORK/NAME with the real
+# player by default.
+e2e_build_show() {
+  local name=$1
+  shift
+  "$QV_PACK" build --out "$E2E_WORK/$name" --player "$QV_PLAYER" "$@" >"$E2E_SHOTS/build-$name.log"
+}
+
+# e2e_start_player FILE: runs a show (a path, or a name in $E2E_WORK) in the
+# background; its pid is in E2E_PID.
+e2e_start_player() {
+  local file=$1
+  [ -e "$file" ] || file="$E2E_WORK/$file"
+  "$file" >>"$E2E_SHOTS/player.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+}
+
+# e2e_wait_window TITLE [PID]: the id of a visible window titled exactly TITLE (of
+# process PID when given); fails after E2E_TIMEOUT seconds.
+e2e_wait_window() {
+  local title=$1 pid=${2:-} ids deadline=$((SECONDS + E2E_TIMEOUT))
+  local args=(search --onlyvisible --name "^${title}\$")
+  [ -n "$pid" ] && args=(search --all --onlyvisible --pid "$pid" --name "^${title}\$")
+  while ((SECONDS < deadline)); do
+    if ids=$(xdotool "${args[@]}" 2>/dev/null) && [ -n "$ids" ]; then
+      echo "$ids" | tail -n1
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "no window titled '$title'"
+}
+
+# e2e_shot NAME: the whole screen as $E2E_OUT/<journey>/NAME.png.
+e2e_shot() {
+  sleep 0.3  # let the last paint reach the server
+  /usr/bin/import -window root "$E2E_SHOTS/$1.png"
+  e2e_log "screenshot $E2E_SHOTS/$1.png"
+}
+
+# e2e_key WINDOW KEY...: activates the window and types the keys into it.
+e2e_key() {
+  local wid=$1
+  shift
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers "$@"
+}
+
+# e2e_expect_exit PID WANT: waits for the process and checks its exit status; WANT
+# is a number or "nonzero".
+e2e_expect_exit() {
+  local pid=$1 want=$2 deadline=$((SECONDS + E2E_TIMEOUT)) status
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || e2e_fail "process $pid did not end"
+    sleep 0.1
+  done
+  status=0
+  wait "$pid" || status=$?
+  if [ "$want" = nonzero ]; then
+    [ "$status" -ne 0 ] || e2e_fail "process $pid ended with 0, expected a failure"
+  else
+    [ "$status" -eq "$want" ] || e2e_fail "process $pid ended with $status, expected $want"
+  fi
+  e2e_log "process $pid ended with $status"
+}
