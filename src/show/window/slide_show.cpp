@@ -259,6 +259,16 @@ void TSlideShow::BuildPanel() {
   PosPanel->setObjectName("PosPanel");
   PosPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   PosPanel->setAutoFillBackground(true);
+  // The bar keeps the desktop's button colours, not the show's background.
+  {
+    const QPalette app = QApplication::palette();
+    QPalette pal = PosPanel->palette();
+    for (auto role :
+         {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+          QPalette::Base, QPalette::Highlight, QPalette::Light, QPalette::Dark, QPalette::Mid})
+      pal.setColor(role, app.color(role));
+    PosPanel->setPalette(pal);
+  }
   PosPanel->resize(550, 25);
   auto button = [&](const char* name, const QString& tip, TGlyph g, int left, int width) {
     auto* b = new QToolButton(PosPanel);
