@@ -16,6 +16,7 @@
 
 #include "picture/picture_reader.h"
 #include "show/show_rules.h"
+#include "show/window/caption_render.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
 #include "ui/cursors.h"
@@ -237,6 +238,8 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Host = this;
   ports.Music = music;
   ports.Prefetch = this;
+  // The show's caption: fit the picture, then compose its caption layer.
+  CaptionStep = [this](TImageView& view) { ShowCaption(view, FSettings, FCat, FCat.OSClass); };
   ports.Caption = [this] {
     if (CaptionStep) CaptionStep(*ImageView2);
   };
