@@ -2,6 +2,7 @@
 // (trailer, header, directory, table headers, record and index chains, blob areas) are
 // walked from the raw bytes here; record values, blobs and the settings are then decoded
 // through the engine, and index orders checked against the keys.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +293,11 @@ int CmdVerify(const TArgs& argsIn) {
     return 2;
   }
   opt.File = args[0];
+  // The check holds the show and reads every stored file, one large buffer after the
+  // other: keep freed buffers for reuse instead of handing them back to the system and
+  // faulting fresh pages in for the next one.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::vector<std::string> problems;
   std::vector<std::string> notices;  // said, but not failures
   int32_t offset = PackageStartOffset(opt.File);
