@@ -226,7 +226,11 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Host = this;
   ports.Music = music;
   ports.Prefetch = this;
-  ports.Caption = [this] { ShowCaption(*ImageView2, FSettings, FCat, FCat.OSClass); };
+  // The show's caption: fit the picture, then compose its caption layer.
+  CaptionStep = [this](TImageView& view) { ShowCaption(view, FSettings, FCat, FCat.OSClass); };
+  ports.Caption = [this] {
+    if (CaptionStep) CaptionStep(*ImageView2);
+  };
   FEngine = std::make_unique<TSlideShowEngine>(catalogue, settings, timers, ports);
 }
 

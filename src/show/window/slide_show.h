@@ -42,6 +42,9 @@ class TSlideShow : public QDialog,
 
   TSlideShowEngine& Engine() { return *FEngine; }
 
+  // The caption step (fit the picture, compose its caption layer): ShowCaption of
+  // show/window/caption_render.h unless replaced; empty runs none.
+  std::function<void(TImageView&)> CaptionStep;
   // Decoding ahead on a worker thread (on by default); off decodes each picture when
   // its step comes.
   void SetDecodeAhead(bool on);
