@@ -96,9 +96,14 @@ int main(int argc, char** argv) {
   }
   return qv::bench::TRatioReporter::Main(
       argc, argv, [](const qv::bench::TRatioReporter::TTimes& t) {
-        using R = qv::bench::TRatioReporter;
-        const double repaint = R::Time(t, "BM_ViewRepaint"), render = R::Time(t, "BM_ViewRender");
-        const double draw = R::Time(t, "BM_DrawScaledImage");
+        // The plain run's time, or the median when the runs were repeated.
+        auto time = [&](const std::string& name) {
+          for (const std::string& key : {name + "_median", name})
+            if (auto it = t.find(key); it != t.end()) return it->second;
+          return 0.0;
+        };
+        const double repaint = time("BM_ViewRepaint"), render = time("BM_ViewRender");
+        const double draw = time("BM_DrawScaledImage");
         std::printf("\nimage view, 24 MP photo fitted into 1920 x 1080:\n");
         if (repaint > 0 && draw > 0)
           std::printf(

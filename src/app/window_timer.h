@@ -1,6 +1,6 @@
 // The window timer the windows' logic runs on: an interval in milliseconds, an
 // enabled switch, an integer Tag (used as a busy mark) and a handler called on each
-// tick. The widgets use a Qt implementation (ui/window_timer.h); the logic tests a
+// tick. The widgets use a Qt implementation (ui/window_timer_qt.h); the logic tests a
 // fake driven by a virtual clock (tests/support/fake_timer.h).
 //
 // Semantics every implementation keeps:

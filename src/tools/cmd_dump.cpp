@@ -150,10 +150,10 @@ int CmdDump(const TArgs& argsIn) {
   TFilterOptions filterOptions;
   if (args.size() != 1 || args[0].rfind("--", 0) == 0 || (filter && !only) ||
       (filterOptionList && !ParseFilterOptions(*filterOptionList, filterOptions))) {
-    std::fprintf(
-        stderr,
-        "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT] [--table NAME"
-        " [--filter EXPRESSION [--filter-options caseInsensitive,noPartialCompare]]]\n");
+    std::fprintf(stderr,
+                 "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT | "
+                 "--password-file FILE | --password -] [--table NAME"
+                 " [--filter EXPRESSION [--filter-options caseInsensitive,noPartialCompare]]]\n");
     return 2;
   }
   opt.File = args[0];

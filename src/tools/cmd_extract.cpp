@@ -17,7 +17,8 @@ namespace qv::pack {
 namespace {
 
 const char* const kUsage =
-    "usage: quorvex-pack extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT]\n";
+    "usage: quorvex-pack extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT | "
+    "--password-file FILE | --password -]\n";
 
 enum class TExisting { Stop, Overwrite, Skip };
 

@@ -38,7 +38,9 @@ int CmdInfo(const TArgs& argsIn) {
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt)) return 2;
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: quorvex-pack info SHOW [--password TEXT]\n");
+    std::fprintf(
+        stderr,
+        "usage: quorvex-pack info SHOW [--password TEXT | --password-file FILE | --password -]\n");
     return 2;
   }
   opt.File = args[0];

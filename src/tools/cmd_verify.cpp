@@ -12,12 +12,12 @@
 #include "app/package_schema.h"
 #include "app/settings_record.h"
 #include "base/byte_order.h"
+#include "base/file_util.h"
 #include "db/field_compare.h"
 #include "db/file_io.h"
 #include "db/format.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
-#include "tools/show_builder.h"
 
 namespace qv::pack {
 
@@ -221,7 +221,9 @@ int CmdVerify(const TArgs& argsIn) {
   TArgs args = argsIn;
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt) || args.size() != 1) {
-    std::fprintf(stderr, "usage: quorvex-pack verify SHOW [--password TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: quorvex-pack verify SHOW [--password TEXT | --password-file FILE | "
+                 "--password -]\n");
     return 2;
   }
   opt.File = args[0];
@@ -233,7 +235,7 @@ int CmdVerify(const TArgs& argsIn) {
   }
   TBytes file;
   try {
-    file = ReadWholeShow(opt.File);
+    file = ReadWholeFile(opt.File);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;

@@ -20,6 +20,7 @@ const std::vector<TCommand>& Commands() {
       {"dump", "dump FILE [--package | --offset N] [PASSWORD] [--table NAME]", CmdDump},
       {"facts", "facts FILE...", CmdFacts},
       {"caption", "caption --template TEXT FILE...", CmdCaption},
+      {"effects", "effects --out DIR [--size WxH] [--from FILE --to FILE]", CmdEffects},
       {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [PASSWORD]", CmdExtract},
   };
   return kCommands;

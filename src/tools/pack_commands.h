@@ -17,6 +17,7 @@ int CmdExtract(const TArgs& args);
 int CmdBuild(const TArgs& args);
 int CmdFacts(const TArgs& args);
 int CmdCaption(const TArgs& args);
+int CmdEffects(const TArgs& args);
 
 struct TCommand {
   const char* Name;

@@ -186,10 +186,6 @@ void WarmUpPictureCodecs() {
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeShow(const std::string& path) {
-  return ReadWholeFile(path);
-}
-
 TInputKind ClassifyByName(const std::string& path) {
   static const char* kMusic[] = {"mp3", "wav", "wma", "ogg", "flac", "m4a"};
   std::string ext = Extension(path);

@@ -51,9 +51,6 @@ bool NaturalLess(const std::string& a, const std::string& b);
 // the extension tells TIFF-based camera RAW files apart.
 int ImageTypeCode(const std::string& format, const std::string& path);
 
-// The whole content of a file ("not a regular file" and system errors raise).
-std::vector<uint8_t> ReadWholeShow(const std::string& path);
-
 // Builds the show. progress(done, total) is called as files are added. Raises
 // std::runtime_error (or EDatabaseError) on failure, after removing the temporary file.
 TBuildReport BuildShow(const TBuildOptions& opt,

@@ -21,9 +21,9 @@
 namespace qv {
 namespace {
 
-// A whole scaled copy is kept up to this many pixels (256 MB); past it only the part
-// in view is scaled, again on each scroll.
-constexpr qint64 kWholeCopyLimit = 64LL * 1024 * 1024;
+// A whole scaled copy is kept up to this many pixels (64 MB); past it only the part in
+// view is scaled, again on each scroll. At 100 % the picture itself is the copy.
+constexpr qint64 kWholeCopyLimit = 16LL * 1024 * 1024;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 1000000;
 constexpr int kFrameMs = 16;  // about 60 frames a second
@@ -118,6 +118,9 @@ struct TImageView::TState {
   int64_t Start = 0;
   uint32_t Seed = 0;
 
+  QSize SizeAt;           // the view size (screen pixels) zoom and scroll were set for
+  double ToldZoom = 100;  // zoom and scroll as OnViewChange last reported them
+  QPointF ToldScroll;
   qreal PaintDpr = 0;  // while drawing: the pixel ratio of the device painted on
 
   TClock& ClockRef() { return Clock ? *Clock : SteadyClock(); }
@@ -185,13 +188,11 @@ bool TImageView::HasAlpha() const {
 }
 
 void TImageView::PictureChanged() {
-  double z = F->Zoom;
-  QPoint s = Scroll();
   if (F->Fit)
     ApplyFit();
   else
     SetZoomScroll(F->Zoom, F->ScrollPx);
-  ViewChanged(z, s);
+  ViewChanged();
   RequestPaint();
 }
 
@@ -227,6 +228,7 @@ bool TImageView::FitMode() const {
 }
 
 double TImageView::Zoom() const {
+  Sync();
   return F->Zoom;
 }
 
@@ -237,27 +239,26 @@ void TImageView::SetZoom(double percent) {
 void TImageView::ZoomAt(double percent, QPoint at) {
   if (!std::isfinite(percent) || percent <= 0) return;
   percent = std::clamp(percent, kMinZoom, kMaxZoom);
-  double oldZoom = F->Zoom;
-  QPoint oldScroll = Scroll();
+  Sync();
   F->Fit = false;
   const qreal d = Dpr();
   QPointF pic = ScreenToPicture(QPointF(at));
   // The picture point under 'at' stays there: its scaled position minus 'at'.
   QPointF scroll(pic.x() * percent / 100 - at.x() * d, pic.y() * percent / 100 - at.y() * d);
   SetZoomScroll(percent, scroll);
-  ViewChanged(oldZoom, oldScroll);
+  ViewChanged();
   RequestPaint();
 }
 
 QPoint TImageView::Scroll() const {
+  Sync();
   return F->ScrollPx.toPoint();
 }
 
 void TImageView::SetScroll(QPoint p) {
-  double oldZoom = F->Zoom;
-  QPoint oldScroll = Scroll();
+  Sync();
   SetZoomScroll(F->Zoom, QPointF(p));
-  ViewChanged(oldZoom, oldScroll);
+  ViewChanged();
   RequestPaint();
 }
 
@@ -296,6 +297,18 @@ void TImageView::SetZoomScroll(double percent, QPointF scroll) {
   if (!std::isfinite(scroll.y())) scroll.setY(0);
   F->ScrollPx = QPointF(std::round(std::clamp(scroll.x(), 0.0, maxX)),
                         std::round(std::clamp(scroll.y(), 0.0, maxY)));
+  F->SizeAt = QSize(ViewWidthPx(), ViewHeightPx());
+}
+
+void TImageView::Sync() const {
+  // A hidden widget gets its resize event only when shown: the geometry follows the
+  // present size whenever it is asked for.
+  if (F->SizeAt == QSize(ViewWidthPx(), ViewHeightPx())) return;
+  auto* self = const_cast<TImageView*>(this);
+  if (F->Fit)
+    self->ApplyFit();
+  else
+    self->SetZoomScroll(F->Zoom, F->ScrollPx);
 }
 
 void TImageView::ApplyFit() {
@@ -307,12 +320,15 @@ void TImageView::ApplyFit() {
   SetZoomScroll(std::clamp(zoom, kMinZoom, kMaxZoom), QPointF(0, 0));
 }
 
-void TImageView::ViewChanged(double oldZoom, QPoint oldScroll) {
-  if (oldZoom == F->Zoom && oldScroll == Scroll()) return;
+void TImageView::ViewChanged() {
+  if (F->Zoom == F->ToldZoom && F->ScrollPx == F->ToldScroll) return;
+  F->ToldZoom = F->Zoom;
+  F->ToldScroll = F->ScrollPx;
   if (OnViewChange) GuardEvent("view change", OnViewChange);
 }
 
 QPointF TImageView::ScreenToPicture(QPointF viewPoint) const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   const double z = F->Zoom / 100;
@@ -320,6 +336,7 @@ QPointF TImageView::ScreenToPicture(QPointF viewPoint) const {
 }
 
 QPointF TImageView::PictureToScreen(QPointF picturePoint) const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   const double z = F->Zoom / 100;
@@ -328,6 +345,7 @@ QPointF TImageView::PictureToScreen(QPointF picturePoint) const {
 }
 
 QRect TImageView::PictureRect() const {
+  Sync();
   const qreal d = Dpr();
   TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
   return QRectF(g.Origin / d, QSizeF(g.Scaled) / d).toAlignedRect();
@@ -420,21 +438,15 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
       F->Sel = QRect();
       if (sel.width() > 2 && sel.height() > 2) {
         // Zoom so the dragged rectangle fills the view, its centre at the view's.
-        const double z = F->Zoom / 100;
-        const qreal d = Dpr();
         const double factor =
             std::min(double(width()) / sel.width(), double(height()) / sel.height());
         const double percent = std::clamp(F->Zoom * factor, kMinZoom, kMaxZoom);
         QPointF centre = ScreenToPicture(QRectF(sel).center());
-        double oldZoom = F->Zoom;
-        QPoint oldScroll = Scroll();
         F->Fit = false;
         const double nz = percent / 100;
         SetZoomScroll(percent, QPointF(centre.x() * nz - ViewWidthPx() / 2.0,
                                        centre.y() * nz - ViewHeightPx() / 2.0));
-        (void)z;
-        (void)d;
-        ViewChanged(oldZoom, oldScroll);
+        ViewChanged();
       }
       RequestPaint();
     }
@@ -447,8 +459,9 @@ void TImageView::wheelEvent(QWheelEvent* e) {
       e->ignore();
       return;
     }
-    const int steps = e->angleDelta().y() / 120;
-    if (steps != 0) ZoomAt(F->Zoom * std::pow(1.25, steps), e->position().toPoint());
+    // One notch (120) zooms by a quarter; finer wheels in proportion.
+    const double notches = e->angleDelta().y() / 120.0;
+    if (notches != 0) ZoomAt(F->Zoom * std::pow(1.25, notches), e->position().toPoint());
     e->accept();
   });
 }
@@ -517,7 +530,9 @@ void TImageView::ResampleToWidth(int w, TZoomFilter f) {
   QImage& img = LayerBitmap();
   if (w < 1 || img.isNull()) return;
   const int h = Follow(img.height(), w, img.width());
-  img = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
+  img = std::move(scaled);
   if (F->Current == 0)
     PictureChanged();
   else
@@ -528,7 +543,9 @@ void TImageView::ResampleToHeight(int h, TZoomFilter f) {
   QImage& img = LayerBitmap();
   if (h < 1 || img.isNull()) return;
   const int w = Follow(img.width(), h, img.height());
-  img = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
+  if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
+  img = std::move(scaled);
   if (F->Current == 0)
     PictureChanged();
   else
@@ -573,7 +590,7 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   // whole would be too large.
   const QRect all(QPoint(0, 0), g.Scaled);
   QRect part = all;
-  if (qint64(g.Scaled.width()) * g.Scaled.height() > kWholeCopyLimit)
+  if (g.Scaled != F->Pic.size() && qint64(g.Scaled.width()) * g.Scaled.height() > kWholeCopyLimit)
     part = all.intersected(QRect((-g.Origin).toPoint(), QSize(vw, vh)));
   if (F->Scaled.isNull() || F->ScaledKey != F->Pic.cacheKey() || F->ScaledSize != g.Scaled ||
       F->ScaledPart != part || F->ScaledFilter != F->Filter || F->ScaledDpr != d) {
@@ -593,12 +610,18 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   } else {
     // Only the margins: the opaque picture covers the rest.
     const QRectF inner = picRect.intersected(view);
-    p.fillRect(QRectF(0, 0, view.width(), inner.top()), F->Background);
-    p.fillRect(QRectF(0, inner.bottom(), view.width(), view.height() - inner.bottom()),
-               F->Background);
-    p.fillRect(QRectF(0, inner.top(), inner.left(), inner.height()), F->Background);
-    p.fillRect(QRectF(inner.right(), inner.top(), view.width() - inner.right(), inner.height()),
-               F->Background);
+    const QRectF margins[] = {
+        {0, 0, view.width(), inner.top()},
+        {0, inner.bottom(), view.width(), view.height() - inner.bottom()},
+        {0, inner.top(), inner.left(), inner.height()},
+        {inner.right(), inner.top(), view.width() - inner.right(), inner.height()}};
+    for (const QRectF& m : margins) {
+      if (m.width() <= 0 || m.height() <= 0) continue;
+      if (d == 1)
+        p.fillRect(m.toRect(), F->Background);  // the integer path of the raster engine
+      else
+        p.fillRect(m, F->Background);
+    }
   }
   if (!F->Scaled.isNull()) {
     if (d == 1)
@@ -609,24 +632,32 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
 
   if (F->HasLayer && !F->LayerImg.isNull() && F->LayerOpacity > 0) {
     const double z = F->Zoom / 100;
-    const QSize ls(std::max(1, int(std::lround(std::min(F->LayerImg.width() * z, 32768.0)))),
-                   std::max(1, int(std::lround(std::min(F->LayerImg.height() * z, 32768.0)))));
-    if (F->LayerScaled.isNull() || F->LayerKey != F->LayerImg.cacheKey() ||
-        F->LayerScaledSize != ls || F->LayerFilter != F->Filter || F->LayerDpr != d) {
-      QImage src = F->LayerImg.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      F->LayerScaled =
-          ls == src.size() ? src : src.scaled(ls, Qt::IgnoreAspectRatio, ModeOf(F->Filter));
-      if (d != 1) F->LayerScaled.setDevicePixelRatio(d);
-      F->LayerKey = F->LayerImg.cacheKey();
-      F->LayerScaledSize = ls;
-      F->LayerFilter = F->Filter;
-      F->LayerDpr = d;
-    }
+    const double lw = F->LayerImg.width() * z, lh = F->LayerImg.height() * z;
     const QPointF at((g.Origin.x() + F->LayerPos.x() * z) / d,
                      (g.Origin.y() + F->LayerPos.y() * z) / d);
     p.save();
     p.setOpacity(F->LayerOpacity);
-    p.drawImage(at, F->LayerScaled);
+    if (lw * lh > double(kWholeCopyLimit)) {
+      // Too large to keep scaled: drawn through the painter, which only touches the
+      // pixels in view.
+      F->LayerScaled = QImage();
+      p.setRenderHint(QPainter::SmoothPixmapTransform, F->Filter == TZoomFilter::Smooth);
+      p.drawImage(QRectF(at, QSizeF(lw / d, lh / d)), F->LayerImg);
+    } else {
+      const QSize ls(std::max(1, int(std::lround(lw))), std::max(1, int(std::lround(lh))));
+      if (F->LayerScaled.isNull() || F->LayerKey != F->LayerImg.cacheKey() ||
+          F->LayerScaledSize != ls || F->LayerFilter != F->Filter || F->LayerDpr != d) {
+        QImage src = F->LayerImg.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        F->LayerScaled =
+            ls == src.size() ? src : src.scaled(ls, Qt::IgnoreAspectRatio, ModeOf(F->Filter));
+        if (d != 1) F->LayerScaled.setDevicePixelRatio(d);
+        F->LayerKey = F->LayerImg.cacheKey();
+        F->LayerScaledSize = ls;
+        F->LayerFilter = F->Filter;
+        F->LayerDpr = d;
+      }
+      p.drawImage(at, F->LayerScaled);
+    }
     p.restore();
   }
 
@@ -704,13 +735,11 @@ void TImageView::paintEvent(QPaintEvent*) {
 void TImageView::resizeEvent(QResizeEvent* e) {
   GuardEvent("view resize", [&] {
     if (F->Running) AbortTransition();
-    double z = F->Zoom;
-    QPoint s = Scroll();
     if (F->Fit)
       ApplyFit();
     else
       SetZoomScroll(F->Zoom, F->ScrollPx);
-    ViewChanged(z, s);
+    ViewChanged();
   });
   QWidget::resizeEvent(e);
 }

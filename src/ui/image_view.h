@@ -114,7 +114,10 @@ class TImageView : public QWidget, public TImageViewSink {
   void RemoveLayer();  // removes layer 1; layer 0 is current again
   void SetCurrentLayer(int i);
   int CurrentLayer() const;
-  QImage& LayerBitmap();  // of the current layer (ARGB32, premultiplied not required)
+  // The bitmap of the current layer: layer 1's is ARGB32 (not premultiplied); layer 0's
+  // is the picture as the view keeps it (RGB32, or ARGB32_Premultiplied with alpha).
+  // Changes made through it show at the next paint (RepaintNow).
+  QImage& LayerBitmap();
   QPoint LayerPosition() const;
   void SetLayerPosition(QPoint p);
   double LayerOpacity() const;  // 0 ... 1
@@ -167,7 +170,8 @@ class TImageView : public QWidget, public TImageViewSink {
   void Draw(QPainter& p, bool withOverlay);
   void PictureChanged();
   void ApplyFit();
-  void ViewChanged(double oldZoom, QPoint oldScroll);
+  void ViewChanged();
+  void Sync() const;
   void SetZoomScroll(double percent, QPointF scrollPx);
   void RequestPaint();
   qreal Dpr() const;

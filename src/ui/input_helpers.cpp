@@ -8,6 +8,9 @@
 #include "ui/window_timer_qt.h"
 
 namespace qv {
+namespace {
+constexpr uint64_t kWrapWindowMs = 60000;
+}  // namespace
 
 void FocusIfActive(QWidget* control) {
   try {
@@ -66,7 +69,9 @@ bool TKeyFlush::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   const uint64_t stamp = static_cast<QKeyEvent*>(event)->timestamp();
   if (stamp == 0) return false;
-  if (FHasCutoff && stamp <= FCutoff) return true;  // queued before the flush
+  // Queued before the flush. A time far behind it means the window system's clock
+  // wrapped around (32-bit milliseconds): such keys are new.
+  if (FHasCutoff && stamp <= FCutoff && FCutoff - stamp < kWrapWindowMs) return true;
   FSeen = true;
   FLastStamp = stamp;
   FLastLocal = Now();

@@ -21,6 +21,10 @@ struct TStoredFile {
   double FileDateTime = 0;
   TBytes Data;
   double ExifDateTime = 0;
+  // The image's "Thumbs" record besides its name, written when Width or ThumbData is set
+  // ("size" is then the size of Data).
+  int Width = 0, Height = 0, ImageType = 0;
+  TBytes ThumbData;
 };
 
 struct TShowSpec {
@@ -70,7 +74,15 @@ inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
                 });
   AppendRecords(
       image, package::thumbs::kTable, int(schema.Images.size()), [&](TTinyTable& t, int i) {
-        t.FieldByName(package::thumbs::kFileName).SetAsString(schema.Images[size_t(i)].Name);
+        const TStoredFile& f = schema.Images[size_t(i)];
+        t.FieldByName(package::thumbs::kFileName).SetAsString(f.Name);
+        if (f.Width > 0 || !f.ThumbData.empty()) {
+          t.FieldByName(package::thumbs::kWidth).SetAsInteger(f.Width);
+          t.FieldByName(package::thumbs::kHeight).SetAsInteger(f.Height);
+          t.FieldByName(package::thumbs::kSize).SetAsInteger(int32_t(f.Data.size()));
+          t.FieldByName(package::thumbs::kImageType).SetAsInteger(f.ImageType);
+          SetBlob(t, package::thumbs::kThumbData, f.ThumbData);
+        }
       });
   if (schema.WithMusicTable)
     AppendRecords(image, package::musics::kTable, int(schema.Musics.size()),

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "support/fake_timer.h"
@@ -187,6 +190,21 @@ TEST_F(ImageViewTest, LayerFollowsThePictureWhenItIsScaled) {
   EXPECT_EQ(shot.pixel(48, 48), qRgb(255, 255, 255));
 }
 
+TEST_F(ImageViewTest, ALayerAtAHighZoomIsDrawnWithoutAHugeCopy) {
+  Show(100, 100);
+  Put(Solid(1000, 1000, Qt::white));
+  QImage block(1000, 1000, QImage::Format_ARGB32);
+  block.fill(Qt::black);
+  View.AddLayer(block, {500, 0}, 1.0);
+  View.SetZoom(5000);                  // the layer would be 50000 x 50000 scaled
+  View.SetScroll({500 * 50 - 50, 0});  // picture column 500, the layer's edge, at x 50
+  QImage shot = Grab();
+  EXPECT_EQ(shot.pixel(10, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(shot.pixel(49, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(shot.pixel(50, 50), qRgb(0, 0, 0));
+  EXPECT_EQ(shot.pixel(95, 50), qRgb(0, 0, 0));
+}
+
 TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
   Show(100, 100);
   Put(Solid(300, 200, Qt::white));
@@ -260,6 +278,123 @@ TEST_F(ImageViewTest, PictureAtOneHundredPercentIsSharpOnAHighDensityScreen) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x)
       ASSERT_EQ(target.pixel(20 + x, 20 + y), pic.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(ImageViewTest, GeometryFollowsTheSizeBeforeTheViewIsShown) {
+  TImageView hidden;
+  QImage pic = Solid(400, 100, Qt::red);
+  hidden.SetPicture(pic, FactsOf(pic));
+  hidden.resize(200, 100);  // no resize event until shown
+  EXPECT_NEAR(hidden.Zoom(), 50, 1e-9);
+  EXPECT_EQ(hidden.PictureRect(), QRect(0, 25, 200, 50));
+  hidden.SetFitMode(false);
+  hidden.SetZoom(100);
+  hidden.SetScroll({150, 0});
+  hidden.resize(300, 100);
+  EXPECT_EQ(hidden.Scroll(), QPoint(100, 0));  // clamped to the wider view
+}
+
+TEST_F(ImageViewTest, HighZoomsScaleOnlyThePartInView) {
+  Show(200, 100);
+  const QImage pic = Checker(400, 300);
+  Put(pic);
+  View.SetZoomFilter(TZoomFilter::None);  // every screen pixel is one picture pixel's
+  View.SetZoom(5000);                     // 20000 x 15000: far too large to scale whole
+  View.SetScroll({12345, 6789});
+  QImage shot = Grab();
+  for (QPoint at : {QPoint(0, 0), QPoint(199, 99), QPoint(120, 30)}) {
+    QPointF src = View.ScreenToPicture(QPointF(at) + QPointF(0.5, 0.5));
+    EXPECT_EQ(shot.pixel(at), pic.pixel(int(src.x()), int(src.y()))) << at.x() << "," << at.y();
+  }
+}
+
+TEST_F(ImageViewTest, KeepsZoomAndScrollForTheNextPictureOutsideFitMode) {
+  Show(200, 100);
+  Put(Checker(400, 300));
+  View.SetZoom(100);
+  View.SetScroll({50, 60});
+  Put(Checker(300, 200));
+  EXPECT_FALSE(View.FitMode());
+  EXPECT_EQ(View.Zoom(), 100);
+  EXPECT_EQ(View.Scroll(), QPoint(50, 60));
+  Put(Checker(220, 120));  // the scroll is clamped to the smaller picture
+  EXPECT_EQ(View.Scroll(), QPoint(20, 20));
+  View.SetFitMode(true);
+  EXPECT_NEAR(View.Zoom(), 100.0 / 120 * 100, 1e-9);
+}
+
+TEST_F(ImageViewTest, LoadsStoredFilesUprightWithTheirFacts) {
+  QFile f(QV_TEST_DATA "/pictures/samsung_gt-i9000_orient6.jpg");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  Show(100, 100);
+  EXPECT_TRUE(View.LoadPicture(TBytes(bytes.begin(), bytes.end())));
+  EXPECT_TRUE(View.Facts().Decoded);
+  EXPECT_EQ(View.PictureWidth(), View.Facts().Width);
+  EXPECT_EQ(View.PictureHeight(), View.Facts().Height);
+  EXPECT_GT(View.PictureHeight(), View.PictureWidth());  // turned by its orientation tag
+  EXPECT_TRUE(View.Facts().ExifPresent);
+}
+
+TEST_F(ImageViewTest, PanDragsThePictureWithTheClosedHand) {
+  Show(200, 100);
+  Put(Checker(400, 300));
+  View.SetZoom(100);
+  View.SetScroll({100, 100});
+  View.SetMouseMode(TMouseMode::Pan);
+  View.SetCursorNumber(1225);
+  QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+  EXPECT_TRUE(View.Dragging());
+  EXPECT_EQ(View.CursorNumber(), 1782);
+  QMouseEvent move(QEvent::MouseMove, QPointF(70, 30), View.mapToGlobal(QPointF(70, 30)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&View, &move);
+  EXPECT_EQ(View.Scroll(), QPoint(130, 120));  // the picture follows the pointer
+  QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, QPoint(70, 30));
+  EXPECT_FALSE(View.Dragging());
+  EXPECT_EQ(View.CursorNumber(), 1225);
+  EXPECT_EQ(View.cursor().shape(), Qt::BitmapCursor);
+
+  View.SetMouseMode(TMouseMode::None);  // the view ignores the mouse
+  QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+  EXPECT_FALSE(View.Dragging());
+  QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+}
+
+TEST_F(ImageViewTest, SelectZoomZoomsOntoTheDraggedRectangle) {
+  Show(200, 100);
+  Put(Checker(400, 200));  // fitted at 50 %
+  View.SetMouseMode(TMouseMode::SelectZoom);
+  QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(70, 35), View.mapToGlobal(QPointF(70, 35)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&View, &move);
+  EXPECT_EQ(View.Selection(), QRect(QPoint(20, 10), QPoint(70, 35)));
+  const QPointF centre = View.ScreenToPicture(QRectF(View.Selection()).center());
+  QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, QPoint(70, 35));
+  EXPECT_TRUE(View.Selection().isEmpty());
+  EXPECT_FALSE(View.FitMode());
+  EXPECT_NEAR(View.Zoom(), 50 * 100.0 / 26, 1e-6);  // 51 x 26 fill the 200 x 100 view
+  const QPointF now = View.ScreenToPicture(QPointF(100, 50));
+  EXPECT_NEAR(now.x(), centre.x(), 1);
+  EXPECT_NEAR(now.y(), centre.y(), 1);
+}
+
+TEST_F(ImageViewTest, TheOwnWheelZoomCanBeSwitchedOff) {
+  Show(200, 100);
+  Put(Checker(400, 200));
+  const double fitted = View.Zoom();
+  View.SetWheelEnabled(false);
+  QWheelEvent off(QPointF(100, 50), View.mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(0, 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View, &off);
+  EXPECT_EQ(View.Zoom(), fitted);
+  EXPECT_FALSE(off.isAccepted());  // left to the window
+  View.SetWheelEnabled(true);
+  QWheelEvent on(QPointF(100, 50), View.mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(0, 120),
+                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View, &on);
+  EXPECT_GT(View.Zoom(), fitted);
 }
 
 // ---- transitions ----

@@ -73,19 +73,25 @@ TEST(FlushKeyMessages, DropsTheKeysQueuedWhileTheHandlerRan) {
   TKeyCounter w;
 
   FlushKeyMessages();  // no key seen yet: nothing to drop
-  Send(&w, QEvent::KeyPress, 5000);
+  Send(&w, QEvent::KeyPress, 200000);
   EXPECT_EQ(w.Presses, 1);
   // The handler of that key runs 300 ms, then flushes.
   clock.Advance(300);
   FlushKeyMessages();
-  Send(&w, QEvent::KeyRelease, 5100);  // typed during the handler: dropped
-  Send(&w, QEvent::KeyPress, 5200);
-  Send(&w, QEvent::KeyPress, 5300);
+  Send(&w, QEvent::KeyRelease, 200100);  // typed during the handler: dropped
+  Send(&w, QEvent::KeyPress, 200200);
+  Send(&w, QEvent::KeyPress, 200300);
   EXPECT_EQ(w.Presses, 1);
   EXPECT_EQ(w.Releases, 0);
-  Send(&w, QEvent::KeyPress, 5301);  // after the flush: delivered
-  Send(&w, QEvent::KeyPress, 0);     // synthesised, no time: never dropped
+  Send(&w, QEvent::KeyPress, 200301);  // after the flush: delivered
+  Send(&w, QEvent::KeyPress, 0);       // synthesised, no time: never dropped
   EXPECT_EQ(w.Presses, 3);
+
+  // The window system's clock wraps around: a key stamped far behind the cutoff is new.
+  clock.Advance(10);
+  FlushKeyMessages();
+  Send(&w, QEvent::KeyPress, 20);
+  EXPECT_EQ(w.Presses, 4);
 
   flush.SetClock(nullptr);
   flush.Reset();

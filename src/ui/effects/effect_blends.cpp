@@ -1,6 +1,5 @@
 // The effects that mix pixels: fades through a colour, wipes with a soft front, and
 // the pixelating change.
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,8 +21,7 @@ void RenderFadeThrough(const TFrame& f, int white) {
   const qsizetype bpl = f.Out.bytesPerLine();
   for (int y = 0; y < f.H; ++y) {
     uint32_t* o = Row(bits, bpl, y);
-    const uint32_t* s = Row(src, y);
-    for (int x = 0; x < f.W; ++x) o[x] = Lerp(s[x], colour, w);
+    BlendRowColour(o, Row(src, y), colour, f.W, w);
   }
 }
 
@@ -65,7 +63,8 @@ void RenderSoftWipe(const TFrame& f, int edge) {
         while (e < f.W && wx[size_t(e)] == w) ++e;
         std::memcpy(o + x, (w ? b : a) + x, size_t(e - x) * 4);
       } else {
-        o[x] = Lerp(a[x], b[x], w);
+        while (e < f.W && wx[size_t(e)] != 0 && wx[size_t(e)] != 256) ++e;
+        BlendRowWeights(o + x, a + x, b + x, wx.data() + x, e - x);
       }
       x = e;
     }
@@ -81,9 +80,7 @@ void RenderPixelate(const TFrame& f) {
   if (block <= 1) return CopyAll(f.Out, src);
   const int sw = (f.W + block - 1) / block, sh = (f.H + block - 1) / block;
   const QImage small = src.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  QPainter painter(&f.Out);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(0, 0, double(sw) * block, double(sh) * block), small);
+  DrawScaled(f.Out, small, QRectF(0, 0, double(sw) * block, double(sh) * block));
 }
 
 }  // namespace qv::fx

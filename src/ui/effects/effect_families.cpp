@@ -1,6 +1,5 @@
 #include "ui/effects/effect_families.h"
 
-#include <QPainter>
 #include <cmath>
 
 #include "ui/effects/effect_pixels.h"

@@ -4,6 +4,7 @@
 // memcpy, so a frame costs little more than one copy of the picture.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ui/effects/effect_families.h"
@@ -252,8 +253,8 @@ void RenderChecker(const TFrame& f, int down, int cells) {
 }
 
 void RenderRandomCells(const TFrame& f, int cellW, int cellH) {
-  // Each cell turns at its own seeded moment; cells wider than a few pixels are copied
-  // as runs, narrow ones pixel by pixel.
+  // Each cell turns at its own seeded moment. The cells of a row of cells become a
+  // per-pixel mask once; each line of pixels is then a masked select.
   const int shortSide = std::min(f.W, f.H);
   auto size = [&](int v, int full) {
     if (v == 0) return full;
@@ -262,25 +263,28 @@ void RenderRandomCells(const TFrame& f, int cellW, int cellH) {
   };
   const int cw = size(cellW, f.W), ch = size(cellH, f.H);
   const int cols = (f.W + cw - 1) / cw;
-  const uint32_t threshold = uint32_t(std::min(f.P, 1.0) * 4294967295.0);
-  std::vector<uint8_t> takeNew(size_t(cols), 0);
+  const uint32_t threshold = uint32_t(f.P * 4294967295.0);
+  const uint32_t salt = Hash(f.Seed, f.Code);
+  std::vector<uint32_t> mask(static_cast<size_t>(f.W));
   uint8_t* bits = f.Out.bits();
   const qsizetype bpl = f.Out.bytesPerLine();
   for (int y = 0; y < f.H; ++y) {
     if (y % ch == 0) {
-      const int j = y / ch;
-      for (int i = 0; i < cols; ++i) takeNew[size_t(i)] = Hash(f.Seed, f.Code, i, j) < threshold;
+      const uint32_t j = uint32_t(y / ch);
+      for (int i = 0; i < cols; ++i) {
+        const uint32_t m = CellHash(salt, uint32_t(i), j) < threshold ? ~0u : 0u;
+        std::fill(mask.begin() + i * cw, mask.begin() + std::min(f.W, (i + 1) * cw), m);
+      }
     }
     uint32_t* o = Row(bits, bpl, y);
     const uint32_t *a = Row(f.From, y), *b = Row(f.To, y);
-    if (cw >= 8) {
-      for (int i = 0; i < cols; ++i) {
-        const uint32_t* src = takeNew[size_t(i)] ? b : a;
-        const int x0 = i * cw, n = std::min(cw, f.W - x0);
-        std::copy(src + x0, src + x0 + n, o + x0);
-      }
-    } else {
-      for (int x = 0; x < f.W; ++x) o[x] = takeNew[size_t(x / cw)] ? b[x] : a[x];
+    if (cw < 16) {
+      SelectRow(o, a, b, mask.data(), f.W);
+      continue;
+    }
+    for (int x = 0; x < f.W; x += cw) {  // wide cells: whole runs
+      const int n = std::min(cw, f.W - x);
+      std::memcpy(o + x, (mask[size_t(x)] ? b : a) + x, size_t(n) * 4);
     }
   }
 }

@@ -1,7 +1,6 @@
 // The effects that move or scale the pictures: pushes, slides, zooms, stretches,
 // folds and splits. Moved pictures are copied as shifted rows; scaled ones are drawn
-// by QPainter with the nearest-pixel filter, which is fast enough for every frame.
-#include <QPainter>
+// with the nearest-pixel filter: no smooth rescale per frame.
 #include <cmath>
 
 #include "ui/effects/effect_families.h"
@@ -9,14 +8,6 @@
 
 namespace qv::fx {
 namespace {
-
-// Draws img scaled into target (nearest pixel, no blending).
-void DrawScaled(QImage& out, const QImage& img, const QRectF& target) {
-  if (target.width() <= 0 || target.height() <= 0) return;
-  QPainter painter(&out);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(target, img);
-}
 
 // A rectangle of w x h at an anchor: 0 the centre, 1 + a TCorner that corner.
 QRectF Anchored(const TFrame& f, int anchor, double w, double h) {

@@ -34,6 +34,11 @@ inline void CopyShifted(QImage& out, const QImage& src, int dx, int dy) {
   CopyArea(out, src, src.rect(), QPoint(dx, dy));
 }
 
+// Draws src scaled into target (nearest pixel, clipped to out): the sample of each
+// output pixel is the source pixel under its centre. Rows that repeat a source row
+// are copied, not sampled again.
+void DrawScaled(QImage& out, const QImage& src, const QRectF& target);
+
 // One run [X0, X1) of a row.
 struct TSpan {
   int X0, X1;
@@ -62,9 +67,27 @@ inline uint32_t Weight(double p) {
 }
 // dst[i] := Lerp(a[i], b[i], w) for n pixels.
 void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, uint32_t w);
+// dst[i] := Lerp(a[i], colour, w).
+void BlendRowColour(uint32_t* dst, const uint32_t* a, uint32_t colour, int n, uint32_t w);
+// dst[i] := Lerp(a[i], b[i], w[i]).
+void BlendRowWeights(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint32_t* w, int n);
+// dst[i] := mask[i] ? b[i] : a[i], where each mask entry is 0 or all ones.
+void SelectRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint32_t* mask, int n);
 
 // A well-mixed 32-bit hash of a few numbers: the seeded randomness of the effects.
 uint32_t Hash(uint32_t a, uint32_t b, uint32_t c = 0, uint32_t d = 0);
+
+// A quick hash of a cell position under a salt made by Hash: for masks that need one
+// value per cell of a fine grid.
+inline uint32_t CellHash(uint32_t salt, uint32_t i, uint32_t j) {
+  uint32_t h = salt ^ (i * 0x9E3779B1u) ^ (j * 0x85EBCA77u);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return h;
+}
 
 // Implementation of the template above.
 void MergeSpans(TSpans& spans, int width);

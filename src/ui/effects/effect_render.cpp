@@ -1,8 +1,6 @@
 // The frame renderer: one function per family, each a pure function of (from, to,
-// progress, seed). Masks are drawn as row runs and rectangle copies; QPainter is used
-// for scaled pictures, blends and the shapes that have no simple row form.
-#include <QPainter>
-#include <QPainterPath>
+// progress, seed). Masks are drawn as row runs and rectangle copies, moves as shifted
+// row copies, scaling with the nearest pixel, blends four pixels at a time.
 #include <algorithm>
 #include <cmath>
 

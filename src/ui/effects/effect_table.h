@@ -114,7 +114,10 @@ const TEffectInfo* FindEffect(int code);
 // RGB32); out is made that size and format. progress 0 gives exactly 'from', 1
 // exactly 'to'. seed makes random elements (dissolves, random blocks) reproducible;
 // one transition uses one seed for all its frames. An unknown code renders a
-// cross-fade.
+// cross-fade. Pictures of another format are drawn as ARGB32_Premultiplied (and out
+// gets that format); when from is null or its size differs from to's, out is to.
+// out's buffer is reused when it already has the right size and format and is not
+// shared, so a runner passing the same out every frame allocates nothing.
 void RenderEffectFrame(int code, const QImage& from, const QImage& to, double progress,
                        uint32_t seed, QImage& out);
 

@@ -116,6 +116,13 @@ TEST(RenderEffectFrame, KeepsTheFormatAndHandlesOddInput) {
   EXPECT_EQ(self.pixel(0, 0), b.pixel(0, 0));
   EXPECT_EQ(self.pixel(11, 0), a.pixel(11, 0));
 
+  // An out buffer shared with another image is not drawn over in place.
+  QImage shared = Noise(12, 8, 9).convertToFormat(QImage::Format_RGB32);
+  const QImage sharedCopy = shared.copy();
+  QImage into = shared;
+  RenderEffectFrame(5, a, b, 0.5, 0, into);
+  EXPECT_EQ(shared, sharedCopy);
+
   // The view changed size between capture and run: the end picture alone.
   RenderEffectFrame(5, Noise(10, 8, 1), b, 0.5, 0, out);
   EXPECT_EQ(out, b);

@@ -1,0 +1,463 @@
+#include "browser/window/full_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "browser/info_texts.h"
+#include "browser/magnifier_geometry.h"
+#include "browser/window/info_panel.h"
+#include "browser/window/key_map.h"
+#include "browser/window/thumb_strip.h"
+#include "ui/cursors.h"
+#include "ui/event_guard.h"
+#include "ui/image_view.h"
+#include "ui/input_helpers.h"
+#include "ui/window_timer_qt.h"
+
+namespace qv {
+
+namespace {
+constexpr int kStatusHeight = 22;
+
+// The magnifier's surface: a child of the view that takes no input, so the view keeps
+// receiving the mouse.
+class TPaintPanel : public QWidget {
+ public:
+  TPaintPanel(QWidget* parent, std::function<void(QPainter&)> paint)
+      : QWidget(parent), FPaint(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setEnabled(false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    GuardEvent("PaintBoxPaint", [&] { FPaint(p); });
+  }
+
+ private:
+  std::function<void(QPainter&)> FPaint;
+};
+}  // namespace
+
+// ---------------------------------------------------------------- ports
+
+class TFullScreen::TViewPort : public TBrowserView {
+ public:
+  explicit TViewPort(TImageView& v) : V(v) {}
+  int PictureWidth() const override { return V.PictureWidth(); }
+  int PictureHeight() const override { return V.PictureHeight(); }
+  bool HasAlpha() const override { return V.HasAlpha(); }
+  const TPictureFacts& Facts() const override { return V.Facts(); }
+  int ClientWidth() const override { return V.ViewWidthPx(); }
+  int ClientHeight() const override { return V.ViewHeightPx(); }
+  double Zoom() const override { return V.Zoom(); }
+  void SetZoom(double z) override { V.SetZoom(z); }
+  void ZoomAbout(double z, int x, int y) override {
+    const qreal dpr = V.devicePixelRatioF() > 0 ? V.devicePixelRatioF() : 1;
+    V.ZoomAt(z, QPoint(int(x / dpr), int(y / dpr)));
+  }
+  int ScrollX() const override { return V.Scroll().x(); }
+  int ScrollY() const override { return V.Scroll().y(); }
+  void SetScroll(int x, int y) override { V.SetScroll(QPoint(x, y)); }
+  TViewMouseMode MouseMode() const override {
+    switch (V.MouseMode()) {
+      case TMouseMode::Pan:
+        return TViewMouseMode::Pan;
+      case TMouseMode::SelectZoom:
+        return TViewMouseMode::SelectZoom;
+      default:
+        return TViewMouseMode::None;
+    }
+  }
+  void SetMouseMode(TViewMouseMode m) override {
+    V.SetMouseMode(m == TViewMouseMode::Pan          ? TMouseMode::Pan
+                   : m == TViewMouseMode::SelectZoom ? TMouseMode::SelectZoom
+                                                     : TMouseMode::None);
+  }
+  int Cursor() const override { return V.CursorNumber(); }
+  void SetCursor(int c) override { V.SetCursorNumber(c); }
+  bool HasFocus() const override { return V.hasFocus(); }
+  void SetFocus() override { V.setFocus(); }
+  void LockPainting() override { V.LockPainting(); }
+  void UnlockPainting() override { V.UnlockPainting(); }
+  bool SelectionContains(int x, int y) const override {
+    const QRect s = V.Selection();
+    return !s.isEmpty() && s.contains(x, y);
+  }
+  void ScreenToPicture(int x, int y, double& px, double& py) const override {
+    const QPointF p = V.ScreenToPicture(QPointF(x, y));
+    px = p.x();
+    py = p.y();
+  }
+  TImageView& V;
+};
+
+class TFullScreen::TFramePort : public TBrowserFrame {
+ public:
+  explicit TFramePort(TFullScreen& w) : W(w) {}
+  int WindowWidth() const override { return W.width(); }
+  int WindowHeight() const override { return W.height(); }
+  int ThumbnailCount() const override { return W.ListView->Count(); }
+  void SelectThumbnail(int index, bool select) override {
+    W.ListView->SelectThumbnail(index, select);
+  }
+  int StripTop() const override { return W.TopPanel->y(); }
+  void SetStripTop(int top) override { W.TopPanel->move(W.TopPanel->x(), top); }
+  bool MouseInStrip() const override { return MouseInPanel(W.TopPanel); }
+  void RevealStrip() override {
+    W.ListView->MakeVisible(W.ListView->FocusedIndex());
+    FocusIfActive(W.ListView);
+  }
+  void SetStatusLine(const std::string& text) override {
+    W.Panel2->setText(QString::fromStdString(text));
+  }
+  int InfoPanelLeft() const override { return W.InfoPanel->x(); }
+  int InfoPanelTop() const override { return W.InfoPanel->y(); }
+  void SetInfoPanelLeft(int left) override {
+    W.InfoPanel->move(left, W.InfoPanel->y());
+    W.InfoPanel->raise();
+  }
+  void FillInfoPanel() override { W.FillInfoPanel(); }
+  bool MagnifierShown() const override { return W.PaintPanel->isVisible(); }
+  void ShowMagnifier(bool on) override {
+    if (on) {
+      W.PaintPanel->setGeometry(W.ImageView->rect());
+      W.PaintPanel->clearMask();
+      W.PaintPanel->show();
+      W.PaintPanel->raise();
+      W.InfoPanel->raise();
+    } else {
+      W.PaintPanel->hide();
+    }
+  }
+  void RepaintMagnifier() override { W.PaintPanel->repaint(); }
+  bool MakeMagnifiedCopy(double f) override {
+    const QImage& pic = W.ImageView->Picture();
+    if (f == 1) {
+      W.MagnifiedCopy = pic.copy();
+    } else {
+      const int w = int(std::nearbyint(f * pic.width())), h = int(std::nearbyint(f * pic.height()));
+      W.MagnifiedCopy = pic.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return !W.MagnifiedCopy.isNull();
+  }
+  void ClipCursorToImage(bool on) override { W.ClipCursorToImage(on); }
+  void BeginBusy() override { QApplication::setOverrideCursor(CursorOf(crHourGlass)); }
+  void EndBusy() override { QApplication::restoreOverrideCursor(); }
+  void Close() override { W.CloseButtonClick(); }
+  TFullScreen& W;
+};
+
+class TFullScreen::TCataloguePort : public TBrowserCatalogue {
+ public:
+  TCataloguePort(TMediaCatalogue& c, TImageView& v) : C(c), V(v) {}
+  void LoadImage(int index) override { C.LoadImage(index, &V); }
+  int ImageCount() const override { return C.ImageCount; }
+  std::string CurFileName() const override { return C.CurFileName; }
+  int64_t CurFileSize() const override { return C.CurFileSize; }
+  double CurFileDateTime() const override { return C.CurFileDateTime; }
+  TMediaCatalogue& C;
+  TImageView& V;
+};
+
+// ---------------------------------------------------------------- window
+
+TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings,
+                         QScreen* screen, TBrowserMusic* music, QWidget* parent)
+    : QDialog(parent), FCatalogue(catalogue), FSettings(settings), FMusic(music) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setModal(true);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  setGeometry(area);
+  QFont font("宋体");
+  font.setPixelSize(12);
+  setFont(font);
+
+  ImageView = new TImageView(this);
+  ImageView->setGeometry(0, 0, area.width(), area.height());
+  ImageView->SetBackgroundColor(QColor(int(settings.FullBKColor & 0xFF),
+                                       int((settings.FullBKColor >> 8) & 0xFF),
+                                       int((settings.FullBKColor >> 16) & 0xFF)));
+  ImageView->SetZoomFilter(TZoomFilter::Smooth);
+  ImageView->SetWheelEnabled(false);
+  ImageView->SetFitMode(false);
+  ImageView->SetMouseMode(TMouseMode::Pan);
+  ImageView->setFocusPolicy(Qt::StrongFocus);
+  ImageView->setMouseTracking(true);
+
+  PaintPanel = new TPaintPanel(ImageView, [this](QPainter& p) { PaintBoxPaint(p); });
+  PaintPanel->setGeometry(0, 0, 100, 100);
+  PaintPanel->hide();
+
+  InfoPanel = new TInfoPanel(ImageView);
+  InfoPanel->move(kInfoPanelParked, int(std::lround((area.height() - kInfoPanelHeight) / 2.0)));
+
+  TopPanel = new QWidget(this);
+  TopPanel->setGeometry(0, 0, area.width(), kTopPanelHeight);
+  TopPanel->setAutoFillBackground(true);
+  ListView = new TThumbStrip(TopPanel);
+  ListView->setGeometry(0, 0, area.width(), kTopPanelHeight - kStatusHeight);
+  Panel2 = new QLabel(TopPanel);
+  Panel2->setGeometry(0, kTopPanelHeight - kStatusHeight, area.width(), kStatusHeight);
+  Panel2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Panel2->setTextFormat(Qt::PlainText);
+  Panel2->setFrameShape(QFrame::Panel);
+  Panel2->setFrameShadow(QFrame::Raised);
+  Panel2->setAutoFillBackground(true);
+  CloseButton = new QToolButton(Panel2);
+  CloseButton->setGeometry(area.width() - 25, 2, 22, 18);
+  CloseButton->setAutoRaise(true);
+  CloseButton->setText("×");
+  CloseButton->setToolTip("关闭");
+  CloseButton->setCursor(Qt::PointingHandCursor);
+  connect(CloseButton, &QToolButton::clicked, this,
+          [this] { GuardEvent("CloseButtonClick", [&] { CloseButtonClick(); }); });
+  ChkMusic = new QCheckBox("背景音乐", Panel2);
+  ChkMusic->setGeometry(area.width() - 150, 2, 113, 17);
+  ChkMusic->setToolTip("播放背景音乐");
+  ChkMusic->setVisible(catalogue.HasMusic());
+  connect(ChkMusic, &QCheckBox::clicked, this, [this](bool on) {
+    GuardEvent("ChkMusicClick", [&] {
+      if (FMusic) FMusic->ChkMusicClick(on);
+    });
+  });
+
+  FViewPort = std::make_unique<TViewPort>(*ImageView);
+  FFramePort = std::make_unique<TFramePort>(*this);
+  FCataloguePort = std::make_unique<TCataloguePort>(catalogue, *ImageView);
+  FLogic = std::make_unique<TFullScreenLogic>(
+      *FViewPort, *FFramePort, *FCataloguePort,
+      TBrowserOptions{settings.BestFitWhenOpen, settings.MouseWheelFunction}, QtTimerFactory());
+  ListView->OnChange = [this](int index) {
+    GuardEvent("ListViewChange", [&] { FLogic->ListViewChange(index); });
+  };
+  ImageView->OnViewChange = [this] {
+    GuardEvent("ImageViewViewChange", [&] { FLogic->ImageViewViewChange(); });
+  };
+  ImageView->OnAfterPaint = [this](QPainter& p) {
+    GuardEvent("ImageViewDrawBackBuffer", [&] { ImageViewDrawBackBuffer(p); });
+  };
+  // Key preview (Escape and Enter close the window whichever of its controls has the
+  // focus) and the view's events, which reach the logic before the view acts on them.
+  qApp->installEventFilter(this);
+}
+
+TFullScreen::~TFullScreen() {
+  qApp->removeEventFilter(this);
+  ClipCursorToImage(false);
+  ImageView->OnViewChange = nullptr;
+  ImageView->OnAfterPaint = nullptr;
+  ListView->OnChange = nullptr;
+}
+
+void TFullScreen::LoadThumbnails() {
+  TBusyCursor busy;
+  GuardEvent("LoadThumbnails", [&] { FLogic->TotalSize = ListView->LoadThumbnails(FCatalogue); });
+}
+
+void TFullScreen::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (FShown) return;
+  FShown = true;
+  GuardEvent("FormShow", [&] { FLogic->FormShow(); });
+  ImageView->setFocus();
+  // Should the view not paint soon (hidden, minimised), the thumbnails decode anyway.
+  QTimer::singleShot(300, ListView, [strip = ListView] {
+    if (!strip->DecodingStarted()) strip->StartDecoding();
+  });
+}
+
+void TFullScreen::CloseButtonClick() {
+  close();
+}
+
+void TFullScreen::reject() {
+  // Escape reaches the dialog only when no filter took it; close the same way.
+  close();
+}
+
+void TFullScreen::closeEvent(QCloseEvent* e) {
+  if (!FClosing) {
+    FClosing = true;
+    ClipCursorToImage(false);
+    GuardEvent("FormClose", [&] {
+      if (FMusic) FMusic->StopMusic();
+    });
+  }
+  QDialog::closeEvent(e);
+  done(0);
+}
+
+void TFullScreen::FillInfoPanel() {
+  InfoPanel->Fill(InfoPanelTexts(ImageView->Facts(), FCatalogue.CurFileName, FCatalogue.CurFileSize,
+                                 FCatalogue.CurFileDateTime));
+}
+
+void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
+  // The first image is on screen: the thumbnails decode from now on, so they never
+  // hold it up.
+  if (!ListView->DecodingStarted())
+    QTimer::singleShot(0, ListView, [strip = ListView] {
+      if (!strip->DecodingStarted()) strip->StartDecoding();
+    });
+  if (FLogic->CurIndex < 0) return;  // an empty show: no facts to tell
+  const std::string text = FactLineText(FCatalogue.CurFileName, ImageView->PictureWidth(),
+                                        ImageView->PictureHeight(), FCatalogue.CurFileSize,
+                                        FLogic->CurIndex, FCatalogue.ImageCount, ImageView->Zoom());
+  p.save();
+  QFont f("Verdana");
+  f.setPixelSize(13);  // 10 points
+  p.setFont(f);
+  p.setPen(QColor(0, 255, 0));
+  p.setBackgroundMode(Qt::TransparentMode);
+  // Broken at word boundaries; an ampersand is an ordinary character.
+  p.drawText(QRect(4, 2, ImageView->width() - 6 - 4, 100 - 2),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(text));
+  p.restore();
+}
+
+void TFullScreen::PaintBoxPaint(QPainter& p) {
+  const int W = PaintPanel->width(), H = PaintPanel->height();
+  p.fillRect(0, 0, W, H, ImageView->BackgroundColor());
+  const QImage& pic = ImageView->Picture();
+  if (pic.isNull() || W <= 0 || H <= 0) return;
+  const double f = FLogic->MagnifierFactor();
+  const QPointF b = ImageView->ScreenToPicture(QPointF(FLogic->MagnifierX, FLogic->MagnifierY));
+  const double rx = double(FLogic->MagnifierX) / std::max(1, ImageView->width());
+  const double ry = double(FLogic->MagnifierY) / std::max(1, ImageView->height());
+  const TMagnifierSpan sx = MagnifierSpan(W, pic.width(), f, b.x(), rx);
+  const TMagnifierSpan sy = MagnifierSpan(H, pic.height(), f, b.y(), ry);
+  if (sx.Len <= 0 || sy.Len <= 0) return;
+  const bool direct = f == 1 && !ImageView->HasAlpha();
+  const QImage& source = direct || MagnifiedCopy.isNull() ? pic : MagnifiedCopy;
+  if (!direct && MagnifiedCopy.isNull()) return;
+  p.drawImage(QPoint(sx.Dst, sy.Dst), source, QRect(sx.Src, sy.Src, sx.Len, sy.Len));
+}
+
+void TFullScreen::ClipCursorToImage(bool on) {
+  // X11 has no confinement a window can ask for without a grab: the pointer is held by
+  // moving it back inside ClipRect on every move (ClampPointer).
+  Clipping = false;
+  ClipRect = QRect();
+  if (!on || (ImageView->PictureWidth() < 2 && ImageView->PictureHeight() < 2)) return;
+  const QPointF a = ImageView->PictureToScreen(QPointF(0, 0));
+  const QPointF z = ImageView->PictureToScreen(
+      QPointF(ImageView->PictureWidth() - 1, ImageView->PictureHeight() - 1));
+  const QPoint ga = ImageView->mapToGlobal(a.toPoint());
+  const QPoint gz = ImageView->mapToGlobal(z.toPoint());
+  ClipRect = QRect(ga, gz).normalized();
+  Clipping = true;
+}
+
+bool TFullScreen::ClampPointer() {
+  if (!Clipping || ClipRect.isEmpty()) return false;
+  const QPoint pos = QCursor::pos();
+  const QPoint held(std::clamp(pos.x(), ClipRect.left(), ClipRect.right()),
+                    std::clamp(pos.y(), ClipRect.top(), ClipRect.bottom()));
+  if (held == pos) return false;
+  QCursor::setPos(held);
+  return true;
+}
+
+bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // Key preview over every control of this window.
+  if (type == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      bool closed = false;
+      GuardEvent("FormKeyDown", [&] { closed = FLogic->FormKeyDown(VirtualKey(*k)); });
+      if (closed) return true;
+    }
+  }
+  if (watched != ImageView) return QDialog::eventFilter(watched, event);
+
+  bool handled = false;
+  GuardEvent("ImageView", [&] {
+    switch (type) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        FLogic->ImageViewKeyDown(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        handled = true;
+        break;
+      }
+      case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (!k->isAutoRepeat())
+          FLogic->ImageViewKeyUp(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        handled = true;
+        break;
+      }
+      case QEvent::Wheel: {
+        auto* wh = static_cast<QWheelEvent*>(event);
+        const int dy = wh->angleDelta().y();
+        if (dy != 0) FLogic->ImageViewMouseWheel(dy < 0, ShiftStateOf(wh->modifiers()));
+        handled = true;  // the view's own wheel never runs
+        break;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton)
+          FLogic->ImageViewMouseDown(TMouseButton::Left, int(m->position().x()),
+                                     int(m->position().y()));
+        break;
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (FLogic->MagnifierOn && ClampPointer()) {
+          handled = true;  // the move back inside brings its own event
+          break;
+        }
+        FLogic->ImageViewMouseMove(int(m->position().x()), int(m->position().y()),
+                                   m->buttons() != Qt::NoButton, ShiftStateOf(m->modifiers()));
+        break;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const TMouseButton b = m->button() == Qt::RightButton    ? TMouseButton::Right
+                               : m->button() == Qt::MiddleButton ? TMouseButton::Middle
+                                                                 : TMouseButton::Left;
+        if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton ||
+            m->button() == Qt::MiddleButton)
+          FLogic->ImageViewMouseUp(b, int(m->position().x()), int(m->position().y()));
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        FLogic->ImageViewDblClick();
+        handled = true;
+        break;
+      default:
+        break;
+    }
+  });
+  return handled;
+}
+
+void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
+                      TBrowserMusic* music) {
+  GuardEvent("RunBrowserWindow", [&] {
+    auto window = std::make_unique<TFullScreen>(catalogue, settings, screen, music);
+    window->LoadThumbnails();
+    window->exec();
+    TBusyCursor busy;
+    window.reset();
+  });
+}
+
+}  // namespace qv

@@ -1,0 +1,103 @@
+// The image browser window (TFullScreen): a borderless window over one monitor with
+// the image view filling it, the thumbnail strip and status line across the top, the
+// information panel parked at the right edge and the magnifier over the view. The
+// decisions live in TFullScreenLogic; this class binds it to the widgets.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+#include "app/catalogue.h"
+#include "app/settings_record.h"
+#include "browser/full_screen_logic.h"
+
+class QCheckBox;
+class QLabel;
+class QScreen;
+class QToolButton;
+
+namespace qv {
+
+class TImageView;
+class TInfoPanel;
+class TThumbStrip;
+
+// The background music as the browser drives it: the check box turns it on and off,
+// closing the window stops it. The default plays nothing.
+class TBrowserMusic {
+ public:
+  virtual ~TBrowserMusic() = default;
+  virtual void ChkMusicClick(bool checked) {}
+  virtual void StopMusic() {}
+};
+
+class TFullScreen : public QDialog {
+  Q_OBJECT
+ public:
+  // The catalogue (opened for the browser: images in stored order, thumbnails, music)
+  // and settings are borrowed for the window's life. screen: the monitor to cover
+  // (null: the primary one). music: borrowed, may be null.
+  TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
+              TBrowserMusic* music = nullptr, QWidget* parent = nullptr);
+  ~TFullScreen() override;
+
+  // Fills the strip from the catalogue's thumbnails (their pictures decode meanwhile).
+  void LoadThumbnails();
+
+  TFullScreenLogic& Logic() { return *FLogic; }
+  int CurIndex() const { return FLogic->CurIndex; }
+
+  // The components, named as the window's form names them.
+  TImageView* ImageView;
+  QWidget* PaintPanel;  // the magnifier, drawn by PaintBoxPaint
+  TInfoPanel* InfoPanel;
+  QWidget* TopPanel;
+  TThumbStrip* ListView;
+  QLabel* Panel2;
+  QToolButton* CloseButton;
+  QCheckBox* ChkMusic;
+
+  // The magnifier's scaled picture; valid while the logic says so.
+  QImage MagnifiedCopy;
+  QRect ClipRect;  // screen rectangle the pointer is held in; empty when free
+  bool Clipping = false;
+
+  // Draws the fact line on the view's painter.
+  void ImageViewDrawBackBuffer(QPainter& p);
+  void PaintBoxPaint(QPainter& p);
+  void UpdateStatusLine() { FLogic->UpdateStatusLine(); }
+
+ protected:
+  void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  class TViewPort;
+  class TFramePort;
+  class TCataloguePort;
+  void CloseButtonClick();
+  void FillInfoPanel();
+  void ClipCursorToImage(bool on);
+  bool ClampPointer();
+
+  TMediaCatalogue& FCatalogue;
+  const TSSExeSettings& FSettings;
+  TBrowserMusic* FMusic;
+  std::unique_ptr<TViewPort> FViewPort;
+  std::unique_ptr<TFramePort> FFramePort;
+  std::unique_ptr<TCataloguePort> FCataloguePort;
+  std::unique_ptr<TFullScreenLogic> FLogic;
+  bool FShown = false;
+  bool FClosing = false;
+};
+
+// Creates the browser on screen, loads its strip, runs it modally and frees it.
+void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
+                      TBrowserMusic* music = nullptr);
+
+}  // namespace qv

@@ -1,0 +1,473 @@
+#include "show/slideshow_engine.h"
+
+#include <algorithm>
+
+#include "show/show_rules.h"
+
+namespace qv {
+
+namespace {
+
+// The longest delay: every interval derived from it still fits a timer.
+constexpr int64_t kMaxDelayMs = 2000000000;
+
+// Runs f and swallows any failure: the show keeps the state it reached.
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TSlideShowEngine::TSlideShowEngine(TMediaCatalogue& catalogue, TSSExeSettings& settings,
+                                   const TTimerFactory& timers, TSlideShowPorts ports,
+                                   TRandomSource random)
+    : FCat(catalogue), FSettings(settings), FPorts(std::move(ports)), FRandom(std::move(random)) {
+  FTimer = timers();
+  FTimer1 = timers();
+  for (TWindowTimer* t : {FTimer.get(), FTimer1.get()}) {
+    t->SetInterval(0);
+    t->SetEnabled(true);
+  }
+  FTimer->OnTimer = [this] { TimerTimer(true); };
+  FTimer1->OnTimer = [this] { Timer1Timer(); };
+  DelayMs = int32_t(std::clamp<int64_t>(int64_t(settings.SS_DelayTime) * 1000, 0, kMaxDelayMs));
+  EffectsOn = settings.SS_UseEffects;
+  RepeatOn = settings.SS_UseRepeat;
+  WindowColor = settings.SS_BColor;
+}
+
+TSlideShowEngine::~TSlideShowEngine() {
+  FTimer->OnTimer = nullptr;
+  FTimer1->OnTimer = nullptr;
+}
+
+bool TSlideShowEngine::Paused() const {
+  return FPorts.Panel->PauseNoticeVisible();
+}
+
+// ---- life cycle ----
+
+void TSlideShowEngine::FormShow() {
+  EffectCodes = ParseEffectList(FSettings.SS_EffectList);
+  if (FSettings.SS_UseEffects && EffectCodes.empty()) {
+    FSettings.SS_UseEffects = false;
+    EffectsOn = false;
+  }
+  EffectCount = int32_t(EffectCodes.size());
+  Guarded([&] {
+    FPorts.View->SetupView(WindowColor, FSettings.SS_Smooth, FSettings.SS_Stretch);
+    FPorts.View->Blank();
+  });
+  IdleTicks = 2;
+  MouseMoves = 0;
+  SetShowCursor(TShowCursor::Hidden);
+  BarPosition = 0;
+  Guarded([&] {
+    FPorts.Panel->SetPosition(0, FCat.ImageCount);
+    FPorts.Panel->SetPanelVisible(false);
+  });
+  // Delays of 2 s and more get 200 ms more (2 s -> 2200 ms; 1 s stays 1000 ms). A
+  // negative delay runs the show by hand.
+  if (DelayMs < 0) DelayMs = 0;
+  if (DelayMs >= 2000) DelayMs = int32_t(std::min<int64_t>(int64_t(DelayMs) + 200, kMaxDelayMs));
+  StepBackward = false;
+  EffectCursor = 0;
+  BuildEffectOrder();
+}
+
+void TSlideShowEngine::BuildEffectOrder() {
+  TRandomPick pick = FRandom ? FRandom() : TRandomPick();
+  if (!pick) pick = [](int32_t) { return 0; };
+  EffectOrder = BuildOrder(EffectCount, true, pick);
+}
+
+void TSlideShowEngine::FormActivate() {
+  if (FActivated || ShowEnded || FClosed) {
+    Guarded([&] { FPorts.View->FocusIfActive(); });
+    return;
+  }
+  FActivated = true;
+  Guarded([&] {
+    if (FCat.HasMusic()) {
+      SetShowCursor(TShowCursor::Busy);
+      Guarded([&] { FCat.FirstMusic(); });
+      SetShowCursor(TShowCursor::Hidden);
+    }
+  });
+  Guarded([&] { ShowCurrent(true); });
+  Guarded([&] {
+    if (!Timed()) ShowPlayButton(true);
+  });
+  Guarded([&] {
+    FTimer->SetInterval(DelayMs);
+    FTimer1->SetInterval(1000);
+  });
+  Guarded([&] { FPorts.Host->InhibitScreenSaver(); });
+  Guarded([&] {
+    if (FCat.HasMusic() && FPorts.Music) FPorts.Music->StartMusic();
+  });
+}
+
+void TSlideShowEngine::FormClose() {
+  if (FClosed) return;
+  FClosed = true;
+  Guarded([&] {
+    FTimer->SetInterval(0);
+    FTimer1->SetInterval(0);
+  });
+  SetShowCursor(TShowCursor::Default);
+  Guarded([&] {
+    if (FPorts.Music) FPorts.Music->StopMusic();
+  });
+  Guarded([&] { FPorts.Host->UnInhibitScreenSaver(); });
+}
+
+void TSlideShowEngine::Close() {
+  Guarded([&] { FPorts.Host->CloseWindow(); });
+}
+
+// ---- showing and stepping ----
+
+void TSlideShowEngine::ShowCurrent(bool withTransition) {
+  const bool effect = withTransition && EffectsOn && EffectCount > 0;
+  if (effect) FPorts.View->PrepareTransition();
+  Guarded([&] { FCat.LoadCurrentImage(&FPorts.View->Sink()); });
+  Guarded([&] {
+    if (FSettings.SS_UseText && FPorts.Caption) FPorts.Caption();
+    if (effect) {
+      const int32_t n = EffectCodes[size_t(EffectOrder[size_t(EffectCursor)])];
+      if (++EffectCursor >= EffectCount) EffectCursor = 0;
+      FPorts.View->RunTransition(n, ShowEffectDurationMs(n, FSettings.SS_TransitionalTime));
+    }
+    UpdatePosition();
+  });
+  WantAhead();
+}
+
+void TSlideShowEngine::TimerTimer(bool timedStep) {
+  if (FClosed) return;
+  if (FPorts.View->TransitionRunning()) return;
+  if (FTimer->Tag == 1) return;
+  FTimer->Tag = 1;
+  FTimer->SetInterval(0);
+  Guarded([&] {
+    bool show = true, end = false;
+    if (PendingSeek >= 0) {
+      FCat.CurImage = PendingSeek;
+      PendingSeek = -1;
+    } else if (StepBackward) {
+      if (FCat.HasPrevImage())
+        FCat.PrevImage();
+      else if (RepeatOn)
+        FCat.LastImage();
+    } else if (FCat.HasNextImage()) {
+      FCat.NextImage();
+    } else if (RepeatOn) {
+      FCat.FirstImage();
+    } else {
+      show = false;
+      end = timedStep;
+    }
+    FLastBackward = StepBackward;
+    if (show) ShowCurrent(timedStep);
+    if (end) EndOfShow();
+  });
+  Guarded([&] {
+    if (!FPorts.Panel->PauseNoticeVisible() && !FClosed)
+      FTimer->SetInterval(!timedStep && DelayMs > 0 ? std::max(1000, DelayMs - 1000)
+                                                    : std::max(0, DelayMs));
+  });
+  StepBackward = false;
+  FTimer->Tag = 0;
+}
+
+void TSlideShowEngine::EndOfShow() {
+  ShowEnded = true;
+  SetShowCursor(TShowCursor::Default);
+  Guarded([&] { FPorts.Host->ShowEndMessage(); });
+  Close();
+}
+
+void TSlideShowEngine::StepNow(bool backward) {
+  ShowPanelBriefly();
+  FPorts.View->LockPainting();
+  Guarded([&] {
+    if (FPorts.View->TransitionRunning()) FPorts.View->Blank();
+    StepBackward = backward;
+    TimerTimer(false);
+  });
+  FPorts.View->UnlockPainting();
+}
+
+void TSlideShowEngine::RestartCountdown() {
+  if (FTimer->Interval() == 0) return;
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(0);
+  FTimer->SetInterval(std::max(1000, DelayMs - 1000));
+  FTimer->SetEnabled(true);
+}
+
+// ---- engine operations ----
+
+void TSlideShowEngine::RequestStep(bool backward) {
+  if (FClosed || ShowEnded) return;
+  if (Timed()) {
+    StepNow(backward);
+  } else {
+    StepBackward = backward;
+    FTimer->SetInterval(100);
+  }
+}
+
+void TSlideShowEngine::TogglePause() {
+  if (FClosed || ShowEnded) return;
+  MouseMoves = 0;
+  if (!Timed()) {
+    StepBackward = false;
+    FTimer->SetInterval(100);
+    return;
+  }
+  TShowPanel& panel = *FPorts.Panel;
+  if (FTimer->Interval() != 0) {
+    FTimer->SetInterval(0);
+    Guarded([&] { panel.SetPauseNoticeVisible(true); });
+    ShowPlayButton(true);
+    Guarded([&] {
+      if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->PauseMusic();
+    });
+    SetShowCursor(TShowCursor::Default);
+    SetPanelVisible(true);
+  } else {
+    FTimer->SetInterval(100);
+    Guarded([&] { panel.SetPauseNoticeVisible(false); });
+    ShowPlayButton(false);
+    Guarded([&] {
+      if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
+    });
+    SetShowCursor(TShowCursor::Hidden);
+    SetPanelVisible(false);
+  }
+}
+
+void TSlideShowEngine::RestartFromFirst() {
+  if (FClosed || ShowEnded) return;
+  FPorts.View->LockPainting();
+  Guarded([&] {
+    if (FPorts.View->TransitionRunning()) FPorts.View->Blank();
+    FCat.CurImage = 0;
+    FLastBackward = false;
+    if (Timed()) ShowPanelBriefly();
+    ShowCurrent(false);
+    RestartCountdown();
+  });
+  FPorts.View->UnlockPainting();
+}
+
+void TSlideShowEngine::GoLast() {
+  if (FClosed || ShowEnded) return;
+  Guarded([&] {
+    if (Timed()) ShowPanelBriefly();
+    FCat.CurImage = FCat.ImageCount - 1;
+    FLastBackward = false;
+    ShowCurrent(false);
+    RestartCountdown();
+  });
+}
+
+void TSlideShowEngine::SeekTo(int position) {
+  if (FClosed || ShowEnded) return;
+  PendingSeek = position - 1;
+  FTimer->SetInterval(100);
+  Guarded([&] {
+    if (FPorts.Prefetch && PendingSeek >= 0) FPorts.Prefetch->Want({PendingSeek});
+  });
+}
+
+void TSlideShowEngine::ResetShow() {
+  if (FClosed || ShowEnded) return;
+  RestartFromFirst();
+  if (Timed()) ShowPlayButton(false);
+  SetShowCursor(TShowCursor::Hidden);
+  SetPanelVisible(false);
+  if (FPorts.Panel->PauseNoticeVisible() || FTimer->Interval() == 0) {
+    FTimer->SetEnabled(false);
+    FTimer->SetInterval(0);
+    FTimer->SetInterval(DelayMs);
+    FTimer->SetEnabled(true);
+  }
+  Guarded([&] { FPorts.Panel->SetPauseNoticeVisible(false); });
+  Guarded([&] {
+    if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
+  });
+  Guarded([&] { FPorts.View->FocusIfActive(); });
+}
+
+// ---- decoding ahead ----
+
+int32_t TSlideShowEngine::NextPosition(bool backward) const {
+  const int32_t cur = FCat.CurImage;
+  if (backward) {
+    if (cur > 0) return cur - 1;
+    return RepeatOn ? FCat.ImageCount - 1 : -1;
+  }
+  if (cur < FCat.ImageCount - 1) return cur + 1;
+  return RepeatOn ? 0 : -1;
+}
+
+void TSlideShowEngine::WantAhead() {
+  if (!FPorts.Prefetch) return;
+  Guarded([&] {
+    std::vector<int32_t> want;
+    if (PendingSeek >= 0) want.push_back(PendingSeek);
+    const int32_t next = NextPosition(FLastBackward);
+    if (next >= 0 && next != FCat.CurImage) want.push_back(next);
+    FPorts.Prefetch->Want(want);
+  });
+}
+
+// ---- panel ----
+
+void TSlideShowEngine::SetPanelVisible(bool visible) {
+  Guarded([&] { FPorts.Panel->SetPanelVisible(visible); });
+}
+
+void TSlideShowEngine::ShowPlayButton(bool visible) {
+  Guarded([&] { FPorts.Panel->ShowPlayButton(visible); });
+}
+
+void TSlideShowEngine::UpdatePosition() {
+  BarPosition = FCat.CurImage + 1;
+  FPorts.Panel->SetPosition(BarPosition, FCat.ImageCount);
+}
+
+void TSlideShowEngine::ShowPanelBriefly() {
+  MouseMoves = 0;
+  IdleTicks = 1;
+  Guarded([&] { UpdatePosition(); });
+  SetPanelVisible(true);
+}
+
+void TSlideShowEngine::SetShowCursor(TShowCursor c) {
+  CursorShown = c != TShowCursor::Hidden;
+  Guarded([&] { FPorts.View->SetCursor(c); });
+}
+
+// ---- idle timer ----
+
+void TSlideShowEngine::Timer1Timer() {
+  if (FTimer1->Tag == 1 || FClosed) return;
+  FTimer1->Tag = 1;
+  Guarded([&] {
+    if (ShowEnded || FPorts.Panel->PauseNoticeVisible()) return;
+    if (CursorShown && FPorts.Panel->MouseInPanel()) return;
+    if (IdleTicks < 0) IdleTicks = 0;
+    if (IdleTicks < 2) ++IdleTicks;
+    if (IdleTicks < 2) return;
+    SetShowCursor(TShowCursor::Hidden);
+    SetPanelVisible(false);
+    IdleTicks = 0;
+    MouseMoves = 0;
+  });
+  FTimer1->Tag = 0;
+}
+
+// ---- input ----
+
+void TSlideShowEngine::ImageView2KeyDown(TShowKey key) {
+  switch (key) {
+    case TShowKey::Escape:
+    case TShowKey::Enter:
+      Close();
+      return;
+    case TShowKey::Left:
+    case TShowKey::Up:
+    case TShowKey::PageUp:
+      RequestStep(true);
+      break;
+    case TShowKey::Right:
+    case TShowKey::Down:
+    case TShowKey::PageDown:
+      RequestStep(false);
+      break;
+    case TShowKey::Space:
+      if (Timed())
+        TogglePause();
+      else
+        RequestStep(false);
+      break;
+    case TShowKey::Home:
+      RestartFromFirst();
+      break;
+    case TShowKey::End:
+      GoLast();
+      break;
+    case TShowKey::Other:
+      return;
+  }
+  Guarded([&] { FPorts.Host->FlushKeyMessages(); });
+}
+
+void TSlideShowEngine::ImageView2MouseDown(TShowButton b) {
+  if (b == TShowButton::Left) TogglePause();
+}
+
+void TSlideShowEngine::ImageView2MouseUp(TShowButton b) {
+  if (b == TShowButton::Right) {
+    if (Timed())
+      Close();
+    else
+      RequestStep(true);
+  } else if (b == TShowButton::Middle) {
+    Close();
+  }
+}
+
+void TSlideShowEngine::ImageView2MouseMove(int x, int y) {
+  if (x == LastMouseX && y == LastMouseY) return;
+  LastMouseX = x;
+  LastMouseY = y;
+  Guarded([&] {
+    if (!FPorts.View->HasFocus()) FPorts.View->TakeFocus();
+  });
+  if (++MouseMoves >= 10) {
+    MouseMoves = 0;
+    IdleTicks = 0;
+    SetShowCursor(TShowCursor::Default);
+    SetPanelVisible(true);
+  }
+}
+
+void TSlideShowEngine::ImageView2MouseWheel(bool towardsViewer) {
+  RequestStep(!towardsViewer);
+}
+
+void TSlideShowEngine::PosBarMouseDown(int x, int barWidth) {
+  const int v = PosBarValue(FCat.ImageCount, x, barWidth);
+  if (v != BarPosition && v >= 1) {
+    BarPosition = v;
+    Guarded([&] { FPorts.Panel->SetPosition(v, FCat.ImageCount); });
+    SeekTo(v);
+  }
+  Guarded([&] { FPorts.View->FocusIfActive(); });
+}
+
+void TSlideShowEngine::BntPauseClick() {
+  TogglePause();
+  Guarded([&] { FPorts.View->FocusIfActive(); });
+}
+
+void TSlideShowEngine::BntPrevClick() {
+  RequestStep(true);
+  Guarded([&] { FPorts.View->FocusIfActive(); });
+}
+
+void TSlideShowEngine::BntNextClick() {
+  RequestStep(false);
+  Guarded([&] { FPorts.View->FocusIfActive(); });
+}
+
+}  // namespace qv

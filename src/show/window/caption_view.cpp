@@ -1,0 +1,48 @@
+// The caption steps that act on the image view; the pixels are made in
+// caption_render.cpp.
+//
+// The view counts picture pixels in screen (device) pixels: a fitted picture is as wide
+// as ViewWidthPx. The caption's geometry is worked out in the window's own pixels (the
+// picture's size divided by the device pixel ratio) and its bitmap drawn at the
+// device's pixels, so on a high-density screen the caption keeps the size its author
+// gave it and its text stays sharp. With a ratio of 1 both are the same.
+#include "app/catalogue.h"
+#include "show/window/caption_render.h"
+#include "ui/image_view.h"
+
+namespace qv {
+
+void FitForCaption(TImageView& view, const TSSExeSettings& s) {
+  const TCaptionFit fit = FitForCaptionSize(view.PictureWidth(), view.PictureHeight(),
+                                            view.ViewWidthPx(), view.ViewHeightPx(), s.SS_Stretch);
+  const TZoomFilter filter = s.SS_Smooth ? TZoomFilter::Smooth : TZoomFilter::None;
+  view.SetCurrentLayer(0);
+  // A picture already at the fitted size (fitted ahead) is not resampled again.
+  if (fit.Kind == TCaptionFit::ToWidth && fit.Size != view.PictureWidth())
+    view.ResampleToWidth(fit.Size, filter);
+  else if (fit.Kind == TCaptionFit::ToHeight && fit.Size != view.PictureHeight())
+    view.ResampleToHeight(fit.Size, filter);
+}
+
+void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
+                    const TSSExeSettings& s, int osClass) {
+  std::optional<TCaptionLayer> layer = ComposeCaptionLayer(
+      lines, s, view.PictureWidth(), view.PictureHeight(), osClass, view.devicePixelRatioF());
+  if (view.LayerCount() > 1) view.RemoveLayer();
+  if (layer) view.AddLayer(layer->Bitmap, layer->Position, layer->Opacity / 255.0);
+  view.SetCurrentLayer(0);
+}
+
+void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TMediaCatalogue& catalogue,
+                 int osClass) {
+  if (!settings.SS_UseText) return;
+  // The template reads the picture's own upright size and facts (fitting leaves them
+  // as they are).
+  const std::vector<std::string> lines =
+      ExpandCaptionLines(settings.SS_Text, view.Facts(), catalogue.CurFileName,
+                         catalogue.CurFileDateTime, catalogue.CurExifDateTime);
+  FitForCaption(view, settings);
+  ComposeCaption(view, lines, settings, osClass);
+}
+
+}  // namespace qv

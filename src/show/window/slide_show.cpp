@@ -1,0 +1,579 @@
+#include "show/window/slide_show.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "picture/picture_reader.h"
+#include "show/show_rules.h"
+#include "show/window/decode_ahead.h"
+#include "show/window/screen_awake.h"
+#include "ui/cursors.h"
+#include "ui/effects/effect_table.h"
+#include "ui/event_guard.h"
+#include "ui/image_view.h"
+#include "ui/input_helpers.h"
+#include "ui/message_box.h"
+#include "ui/window_timer_qt.h"
+
+namespace qv {
+
+namespace {
+
+// The vertical double arrow of the cursor registry.
+constexpr int kSizeNS = -7;
+
+QFont SongFont(int pixelHeight, bool bold) {
+  static const bool substituted = [] {
+    QFont::insertSubstitutions(
+        "宋体", {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    return true;
+  }();
+  (void)substituted;
+  QFont f("宋体");
+  f.setPixelSize(pixelHeight);
+  f.setBold(bold);
+  return f;
+}
+
+// The button pictures: small flat symbols drawn at the button's size.
+enum class TGlyph { Play, Pause, Prev, Next, Reset, Close };
+
+QIcon GlyphIcon(TGlyph g) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 40, 40));
+  auto triangle = [&](double x0, double x1) {
+    QPainterPath path;
+    path.moveTo(x0, 3);
+    path.lineTo(x1, 8);
+    path.lineTo(x0, 13);
+    path.closeSubpath();
+    p.drawPath(path);
+  };
+  switch (g) {
+    case TGlyph::Play:
+      triangle(4, 13);
+      break;
+    case TGlyph::Pause:
+      p.drawRect(QRectF(4, 3, 3, 10));
+      p.drawRect(QRectF(9, 3, 3, 10));
+      break;
+    case TGlyph::Prev:
+      p.drawRect(QRectF(3, 3, 2, 10));
+      triangle(13, 5);
+      break;
+    case TGlyph::Next:
+      triangle(3, 11);
+      p.drawRect(QRectF(11, 3, 2, 10));
+      break;
+    case TGlyph::Reset: {
+      p.setPen(QPen(QColor(40, 40, 40), 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(3, 3, 10, 10), 100 * 16, 280 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(40, 40, 40));
+      QPainterPath head;
+      head.moveTo(6, 0.5);
+      head.lineTo(10, 3);
+      head.lineTo(6, 5.5);
+      head.closeSubpath();
+      p.drawPath(head);
+      break;
+    }
+    case TGlyph::Close:
+      p.setPen(QPen(QColor(40, 40, 40), 2));
+      p.drawLine(QPointF(4, 4), QPointF(12, 12));
+      p.drawLine(QPointF(12, 4), QPointF(4, 12));
+      break;
+  }
+  return QIcon(pm);
+}
+
+TShowKey ShowKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Escape:
+      return TShowKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TShowKey::Enter;
+    case Qt::Key_Left:
+      return TShowKey::Left;
+    case Qt::Key_Up:
+      return TShowKey::Up;
+    case Qt::Key_PageUp:
+      return TShowKey::PageUp;
+    case Qt::Key_Right:
+      return TShowKey::Right;
+    case Qt::Key_Down:
+      return TShowKey::Down;
+    case Qt::Key_PageDown:
+      return TShowKey::PageDown;
+    case Qt::Key_Space:
+      return TShowKey::Space;
+    case Qt::Key_Home:
+      return TShowKey::Home;
+    case Qt::Key_End:
+      return TShowKey::End;
+    default:
+      return TShowKey::Other;
+  }
+}
+
+TShowButton ShowButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return TShowButton::Left;
+    case Qt::RightButton:
+      return TShowButton::Right;
+    case Qt::MiddleButton:
+      return TShowButton::Middle;
+    default:
+      return TShowButton::Other;
+  }
+}
+
+// A stored colour as drawn: 0x00BBGGRR, or a system colour number (top bit set)
+// taken from the application's palette. "No colour" and "default" draw black.
+QColor ColorOf(TColor c) {
+  const uint32_t v = uint32_t(c);
+  if (v & 0x80000000u) {
+    static const std::pair<uint32_t, QPalette::ColorRole> kRoles[] = {
+        {1, QPalette::Window},           {4, QPalette::Window},      {5, QPalette::Base},
+        {6, QPalette::Shadow},           {7, QPalette::Text},        {8, QPalette::Text},
+        {9, QPalette::HighlightedText},  {12, QPalette::Window},     {13, QPalette::Highlight},
+        {14, QPalette::HighlightedText}, {15, QPalette::Button},     {16, QPalette::Dark},
+        {17, QPalette::PlaceholderText}, {18, QPalette::ButtonText}, {20, QPalette::Light},
+        {21, QPalette::Shadow},          {22, QPalette::Midlight},   {23, QPalette::ToolTipText},
+        {24, QPalette::ToolTipBase}};
+    for (const auto& [n, role] : kRoles)
+      if ((v & 0xFFu) == n && (v & 0x7FFFFF00u) == 0) return QGuiApplication::palette().color(role);
+    return Qt::black;
+  }
+  if (v & 0xFF000000u) return Qt::black;  // clNone, clDefault and other flags
+  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+class TNoMusic : public TShowMusic {
+ public:
+  void StartMusic() override {}
+  void PauseMusic() override {}
+  void ResumeMusic() override {}
+  void StopMusic() override {}
+  bool Active() const override { return false; }
+};
+
+}  // namespace
+
+// Where the catalogue puts the current picture: a picture decoded ahead when there is
+// one for this record, else a decode on the spot, fitted to the screen either way.
+class TSlideShow::TSink : public TImageViewSink {
+ public:
+  TSink(TSlideShow& w) : FWin(w) {}
+  bool LoadPicture(const TBytes& stream) override {
+    TMediaCatalogue& cat = FWin.FCat;
+    std::optional<TPicture> ready;
+    if (FWin.FAhead && cat.CurImage >= 0 && size_t(cat.CurImage) < cat.ImageOrder.size())
+      ready = FWin.FAhead->Take(cat.ImageOrder[size_t(cat.CurImage)]);
+    TPicture picture = ready ? std::move(*ready) : ReadPicture(stream, Fit);
+    FWin.ImageView2->SetPicture(picture.Image, picture.Facts);
+    return picture.Facts.Decoded;
+  }
+  void Blank() override { FWin.ImageView2->Blank(); }
+  QSize Fit;
+
+ private:
+  TSlideShow& FWin;
+};
+
+TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
+                       TTimerFactory timers, TShowMusic* music, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), FCat(catalogue), FSettings(settings) {
+  // Creation: no border, the whole monitor that holds the start page.
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  setObjectName("SlideShow");
+  setGeometry(screen->geometry());
+  setFont(SongFont(12, false));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ColorOf(settings.SS_BColor));
+  setPalette(pal);
+
+  ImageView2 = new TImageView(this);
+  ImageView2->setObjectName("ImageView2");
+  ImageView2->setGeometry(rect());
+  ImageView2->SetWheelEnabled(false);
+  ImageView2->SetMouseMode(TMouseMode::None);
+  ImageView2->setMouseTracking(true);
+  ImageView2->setFocusPolicy(Qt::StrongFocus);
+  ImageView2->installEventFilter(this);
+  BuildPanel();
+  BuildPauseMessage();
+
+  FSink = std::make_unique<TSink>(*this);
+  FSink->Fit = screen->geometry().size() * screen->devicePixelRatio();
+  FAhead = std::make_unique<TDecodeAhead>(catalogue, FSink->Fit);
+  FAwake = std::make_unique<TScreenAwake>();
+  if (!music) {
+    FNoMusic = std::make_unique<TNoMusic>();
+    music = FNoMusic.get();
+  }
+  TSlideShowPorts ports;
+  ports.View = this;
+  ports.Panel = this;
+  ports.Host = this;
+  ports.Music = music;
+  ports.Prefetch = this;
+  ports.Caption = [this] {
+    if (CaptionStep) CaptionStep(*ImageView2);
+  };
+  FEngine = std::make_unique<TSlideShowEngine>(catalogue, settings, timers, ports);
+}
+
+TSlideShow::~TSlideShow() {
+  FEngine.reset();  // its timers go first: nothing ticks into a half-destroyed window
+  if (FOverrideCursor) QApplication::restoreOverrideCursor();
+}
+
+void TSlideShow::SetDecodeAhead(bool on) {
+  if (!on)
+    FAhead.reset();
+  else if (!FAhead)
+    FAhead = std::make_unique<TDecodeAhead>(FCat, FSink->Fit);
+}
+
+void TSlideShow::Want(const std::vector<int32_t>& positions) {
+  // Reading the next stored file waits until the step has been painted.
+  QMetaObject::invokeMethod(
+      this,
+      [this, positions] {
+        GuardEvent("decode ahead", [&] {
+          if (FAhead) FAhead->Want(positions);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+void TSlideShow::BuildPanel() {
+  PosPanel = new QFrame(this);
+  PosPanel->setObjectName("PosPanel");
+  PosPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  PosPanel->setAutoFillBackground(true);
+  PosPanel->resize(550, 25);
+  auto button = [&](const char* name, const QString& tip, TGlyph g, int left, int width) {
+    auto* b = new QToolButton(PosPanel);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setIcon(GlyphIcon(g));
+    b->setIconSize(QSize(16, 16));
+    b->setCursor(CursorOf(crHandPoint));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(left, 2, width, 21);
+    b->installEventFilter(this);
+    return b;
+  };
+  BntPlay = button("BntPlay", "播放", TGlyph::Play, 2, 20);
+  BntPause = button("BntPause", "暂停", TGlyph::Pause, 2, 20);
+  BntPrev = button("BntPrev", "上一张", TGlyph::Prev, 23, 20);
+  BntNext = button("BntNext", "下一张", TGlyph::Next, 45, 20);
+  BntReset = button("BntReset", "重新开始", TGlyph::Reset, 67, 20);
+  BntClose = button("BntClose", "关闭", TGlyph::Close, 529, 19);
+  BntPlay->hide();
+  PosLabel = new QLabel(PosPanel);
+  PosLabel->setObjectName("PosLabel");
+  PosLabel->setGeometry(88, 5, 67, 15);
+  PosLabel->setAlignment(Qt::AlignCenter);
+  PosLabel->setFont(SongFont(14, true));
+  PosBar = new QProgressBar(PosPanel);
+  PosBar->setObjectName("PosBar");
+  PosBar->setGeometry(157, 3, 370, 19);
+  PosBar->setTextVisible(false);
+  PosBar->setRange(0, 1);
+  PosBar->setCursor(CursorOf(kSizeNS));
+  PosBar->installEventFilter(this);
+  PosPanel->hide();
+
+  auto click = [this](QToolButton* b, void (TSlideShowEngine::*op)()) {
+    connect(b, &QToolButton::clicked, this,
+            [this, op] { GuardEvent("button", [&] { (FEngine.get()->*op)(); }); });
+  };
+  click(BntPlay, &TSlideShowEngine::BntPlayClick);
+  click(BntPause, &TSlideShowEngine::BntPauseClick);
+  click(BntPrev, &TSlideShowEngine::BntPrevClick);
+  click(BntNext, &TSlideShowEngine::BntNextClick);
+  click(BntReset, &TSlideShowEngine::BntResetClick);
+  click(BntClose, &TSlideShowEngine::BntCloseClick);
+}
+
+void TSlideShow::BuildPauseMessage() {
+  PauseMessage = new QFrame(this);
+  PauseMessage->setObjectName("PauseMessage");
+  PauseMessage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PauseMessage->setAutoFillBackground(true);
+  QPalette pal = PauseMessage->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::black);
+  PauseMessage->setPalette(pal);
+  PauseMessage->resize(361, 24);
+  PauseCaption = new QLabel(" 已暂停", PauseMessage);
+  PauseCaption->setFont(SongFont(14, true));
+  PauseCaption->setGeometry(2, 4, 56, 16);
+  PauseCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Label1 = new QLabel("- 按空格或鼠标左键继续...", PauseMessage);
+  Label1->setObjectName("Label1");
+  Label1->setFont(SongFont(14, false));
+  Label1->setGeometry(58, 4, 297, 16);
+  PauseMessage->hide();
+}
+
+void TSlideShow::LayOut() {
+  const TShowLayout l = ComputeShowLayout(width(), height());
+  ImageView2->setGeometry(rect());
+  PauseMessage->move(l.NoticeLeft, l.NoticeTop);
+  PosPanel->setGeometry(l.BarLeft, l.BarTop, l.BarWidth, l.BarHeight);
+  BntClose->move(l.CloseLeft, 2);
+  PosBar->resize(l.PosBarWidth, 19);
+}
+
+void TSlideShow::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (FShown) return;
+  FShown = true;
+  GuardEvent("FormShow", [&] {
+    FEngine->FormShow();
+    LayOut();
+  });
+  // The show starts when the window becomes active; where no window manager activates
+  // it, it starts anyway once the window is up.
+  QTimer::singleShot(0, this,
+                     [this] { GuardEvent("FormActivate", [&] { FEngine->FormActivate(); }); });
+}
+
+bool TSlideShow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && FShown)
+    GuardEvent("FormActivate", [&] { FEngine->FormActivate(); });
+  return QDialog::event(e);
+}
+
+void TSlideShow::done(int r) {
+  if (!FDone) {
+    FDone = true;
+    GuardEvent("FormClose", [&] { FEngine->FormClose(); });
+    if (FOverrideCursor) {
+      QApplication::restoreOverrideCursor();
+      FOverrideCursor = false;
+    }
+  }
+  QDialog::done(r);
+}
+
+// ---- input ----
+
+void TSlideShow::keyPressEvent(QKeyEvent* e) {
+  HandleKey(e);
+}
+
+void TSlideShow::HandleKey(QKeyEvent* e) {
+  GuardEvent("ImageView2KeyDown", [&] { FEngine->ImageView2KeyDown(ShowKeyOf(e->key())); });
+}
+
+bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
+  bool handled = false;
+  GuardEvent("input", [&] {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        HandleKey(static_cast<QKeyEvent*>(e));
+        handled = true;
+        break;
+      case QEvent::MouseButtonPress:
+        if (watched == ImageView2) {
+          FEngine->ImageView2MouseDown(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          handled = true;
+        } else if (watched == PosBar) {
+          FEngine->PosBarMouseDown(int(static_cast<QMouseEvent*>(e)->position().x()),
+                                   PosBar->width());
+          handled = true;
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        if (watched == ImageView2) {
+          FEngine->ImageView2MouseUp(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          handled = true;
+        }
+        break;
+      case QEvent::MouseMove:
+        if (watched == ImageView2) {
+          const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+          FEngine->ImageView2MouseMove(p.x(), p.y());
+          handled = true;
+        }
+        break;
+      case QEvent::Wheel:
+        if (watched == ImageView2) {
+          const int dy = static_cast<QWheelEvent*>(e)->angleDelta().y();
+          if (dy != 0) FEngine->ImageView2MouseWheel(dy < 0);
+          handled = true;  // the view neither scrolls nor zooms
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  return handled || QDialog::eventFilter(watched, e);
+}
+
+// ---- TShowView ----
+
+TImageViewSink& TSlideShow::Sink() {
+  return *FSink;
+}
+
+void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
+  ImageView2->SetBackgroundColor(ColorOf(background));
+  ImageView2->SetZoomFilter(smooth ? TZoomFilter::Smooth : TZoomFilter::None);
+  ImageView2->SetFitting(enlargeSmall);
+  ImageView2->SetFitMode(true);
+}
+
+void TSlideShow::Blank() {
+  ImageView2->Blank();
+}
+bool TSlideShow::TransitionRunning() const {
+  return ImageView2->TransitionRunning();
+}
+void TSlideShow::PrepareTransition() {
+  ImageView2->PrepareTransition();
+}
+
+void TSlideShow::RunTransition(int listNumber, int durationMs) {
+  ImageView2->RunTransition(EffectCodeOfListNumber(listNumber), durationMs);
+}
+
+void TSlideShow::LockPainting() {
+  ImageView2->LockPainting();
+}
+void TSlideShow::UnlockPainting() {
+  ImageView2->UnlockPainting();
+}
+
+void TSlideShow::SetCursor(TShowCursor c) {
+  // The cursor of the whole screen while the show runs: an application-wide override,
+  // taken back for the default cursor.
+  if (c == TShowCursor::Default) {
+    if (FOverrideCursor) QApplication::restoreOverrideCursor();
+    FOverrideCursor = false;
+    ImageView2->SetCursorNumber(crDefault);
+    return;
+  }
+  const QCursor cursor = CursorOf(c == TShowCursor::Hidden ? crNone : crHourGlass);
+  if (FOverrideCursor)
+    QApplication::changeOverrideCursor(cursor);
+  else
+    QApplication::setOverrideCursor(cursor);
+  FOverrideCursor = true;
+  ImageView2->SetCursorNumber(c == TShowCursor::Hidden ? crNone : crHourGlass);
+}
+
+bool TSlideShow::HasFocus() const {
+  return ImageView2->hasFocus();
+}
+void TSlideShow::TakeFocus() {
+  ImageView2->setFocus();
+}
+
+void TSlideShow::FocusIfActive() {
+  qv::FocusIfActive(ImageView2);
+}
+
+// ---- TShowPanel ----
+
+void TSlideShow::SetPanelVisible(bool visible) {
+  PosPanel->setVisible(visible);
+  if (visible) {
+    PosPanel->raise();
+    PosPanel->repaint();
+  }
+}
+
+bool TSlideShow::PanelVisible() const {
+  return PosPanel->isVisible();
+}
+
+void TSlideShow::ShowPlayButton(bool play) {
+  BntPlay->setVisible(play);
+  BntPause->setVisible(!play);
+}
+
+void TSlideShow::SetPosition(int position, int maximum) {
+  // A bar with a maximum of 0 would show Qt's busy animation: an empty show keeps 1.
+  PosBar->setRange(0, std::max(maximum, 1));
+  PosBar->setValue(std::clamp(position, 0, std::max(0, maximum)));
+  PosLabel->setText(QString::number(position) + " / " + QString::number(maximum));
+}
+
+void TSlideShow::SetPauseNoticeVisible(bool visible) {
+  PauseMessage->setVisible(visible);
+  if (visible) PauseMessage->raise();
+}
+
+bool TSlideShow::PauseNoticeVisible() const {
+  return PauseMessage->isVisible();
+}
+
+bool TSlideShow::MouseInPanel() const {
+  return qv::MouseInPanel(PosPanel);
+}
+
+// ---- TShowHost ----
+
+void TSlideShow::ShowEndMessage() {
+  ShowMessage(this, TMsgKind::Information, "幻灯播放结束。", {TMsgButton::Ok});
+}
+
+void TSlideShow::CloseWindow() {
+  done(QDialog::Accepted);
+}
+
+void TSlideShow::FlushKeyMessages() {
+  qv::FlushKeyMessages();
+}
+
+void TSlideShow::InhibitScreenSaver() {
+  FAwake->Inhibit();
+}
+void TSlideShow::UnInhibitScreenSaver() {
+  FAwake->UnInhibit();
+}
+
+}  // namespace qv
+
+namespace qv {
+
+int RunSlideShowWindow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
+                       bool startedWithoutStartPage) {
+  int result = QDialog::Rejected;
+  GuardEvent("RunSlideShowWindow", [&] {
+    auto window = std::make_unique<TSlideShow>(catalogue, settings, screen, QtTimerFactory());
+    window->setWindowState(Qt::WindowFullScreen);
+    result = window->exec();
+  });
+  // A show started without a start page is the whole program.
+  if (startedWithoutStartPage) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,126 @@
+// The slideshow window TSlideShow: a borderless window covering one monitor, the image
+// view, the control bar, the pause notice and the position bar. It binds Qt's events
+// to the engine (show/slideshow_engine.h) and implements the engine's ports over its
+// widgets; all decisions are the engine's.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "app/catalogue.h"
+#include "app/settings_record.h"
+#include "app/window_timer.h"
+#include "show/slideshow_engine.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QScreen;
+class QToolButton;
+
+namespace qv {
+
+class TImageView;
+class TDecodeAhead;
+class TScreenAwake;
+
+class TSlideShow : public QDialog,
+                   private TShowView,
+                   private TShowPanel,
+                   private TShowHost,
+                   private TShowPrefetch {
+  Q_OBJECT
+ public:
+  // catalogue (images and music open) and settings are borrowed for the window's life.
+  // screen: the monitor to cover (null: the primary one). timers makes the window's
+  // timers (Qt timers in the program, a virtual clock in tests). music may be null
+  // (no sound) and is borrowed.
+  TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
+             TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr);
+  ~TSlideShow() override;
+
+  TSlideShowEngine& Engine() { return *FEngine; }
+
+  // Replaces the caption step (fit the picture, compose its caption layer); the
+  // window runs none until one is set.
+  std::function<void(TImageView&)> CaptionStep;
+  // Decoding ahead on a worker thread (on by default); off decodes each picture when
+  // its step comes.
+  void SetDecodeAhead(bool on);
+  TDecodeAhead* DecodeAhead() { return FAhead.get(); }
+
+  // ---- components ----
+  TImageView* ImageView2;
+  QFrame* PosPanel;
+  QToolButton *BntPlay, *BntPause, *BntPrev, *BntNext, *BntReset, *BntClose;
+  QLabel* PosLabel;
+  QProgressBar* PosBar;
+  QFrame* PauseMessage;
+  QLabel* PauseCaption;
+  QLabel* Label1;
+
+  void done(int r) override;
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  class TSink;
+  // TShowView
+  TImageViewSink& Sink() override;
+  void SetupView(TColor background, bool smooth, bool enlargeSmall) override;
+  void Blank() override;
+  bool TransitionRunning() const override;
+  void PrepareTransition() override;
+  void RunTransition(int listNumber, int durationMs) override;
+  void LockPainting() override;
+  void UnlockPainting() override;
+  void SetCursor(TShowCursor c) override;
+  bool HasFocus() const override;
+  void TakeFocus() override;
+  void FocusIfActive() override;
+  // TShowPanel
+  void SetPanelVisible(bool visible) override;
+  bool PanelVisible() const override;
+  void ShowPlayButton(bool play) override;
+  void SetPosition(int position, int maximum) override;
+  void SetPauseNoticeVisible(bool visible) override;
+  bool PauseNoticeVisible() const override;
+  bool MouseInPanel() const override;
+  // TShowHost
+  void ShowEndMessage() override;
+  void CloseWindow() override;
+  void FlushKeyMessages() override;
+  void InhibitScreenSaver() override;
+  void UnInhibitScreenSaver() override;
+  // TShowPrefetch
+  void Want(const std::vector<int32_t>& positions) override;
+
+  void BuildPanel();
+  void BuildPauseMessage();
+  void LayOut();
+  void HandleKey(QKeyEvent* e);
+
+  TMediaCatalogue& FCat;
+  TSSExeSettings& FSettings;
+  std::unique_ptr<TSink> FSink;
+  std::unique_ptr<TDecodeAhead> FAhead;
+  std::unique_ptr<TScreenAwake> FAwake;
+  std::unique_ptr<TShowMusic> FNoMusic;
+  std::unique_ptr<TSlideShowEngine> FEngine;
+  bool FShown = false;
+  bool FDone = false;
+  bool FOverrideCursor = false;
+};
+
+// Runs a show for the start page: creates the window over the start page's monitor,
+// plays it modally and frees it. The catalogue's images and music must be open. When
+// the show was started without a start page, the program ends once the window closes.
+int RunSlideShowWindow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
+                       bool startedWithoutStartPage);
+
+}  // namespace qv

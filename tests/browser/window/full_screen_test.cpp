@@ -1,0 +1,201 @@
+// The browser window on a small show, offscreen: opening shows the first image, keys
+// step and zoom, the strip and the panels follow, the fact line is drawn.
+#include "browser/window/full_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <fstream>
+#include <iterator>
+
+#include "app/kestrin_utils.h"
+#include "app/show_fixture.h"
+#include "browser/window/info_panel.h"
+#include "browser/window/thumb_strip.h"
+#include "ui/image_view.h"
+
+namespace qv {
+namespace {
+
+TBytes ReadData(const std::string& name) {
+  std::ifstream in(std::string(QV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TBytes Png(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return {bytes.begin(), bytes.end()};
+}
+
+class FullScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::TShowSpec spec;
+    // A camera photo (614 x 460, Canon EXIF), a photo without EXIF (320 x 240) and a
+    // large plain picture (2000 x 1500).
+    spec.Images.push_back({"D:\\Fotos\\canon.jpg", 38851.5, ReadData("canon_ixus_v3.jpg"), 0, 614,
+                           460, 3, Png(120, 90, Qt::red)});
+    spec.Images.push_back({"D:\\Fotos\\casio.jpg", 38852.5, ReadData("casio_qv-7000sx_noexif.jpg"),
+                           0, 320, 240, 3, Png(120, 90, Qt::green)});
+    spec.Images.push_back({"D:\\Fotos\\big.png", 38853.5, Png(2000, 1500, Qt::blue), 0, 2000, 1500,
+                           8, Png(120, 80, Qt::blue)});
+    for (const auto& f : spec.Images) total += int64_t(f.Data.size());
+    show = dir.File("show.exe");
+    cat.DatabaseFile = show;
+    cat.StartOffset = test::WriteShow(show, spec);
+    settings.BestFitWhenOpen = 1;
+    settings.FullBKColor = 0x000000;
+    cat.ShowSettings = &settings;
+    cat.OpenImages(false);
+    cat.OpenThumbs();
+    cat.OpenMusic();
+  }
+  void Open() {
+    window = std::make_unique<TFullScreen>(cat, settings, nullptr);
+    window->LoadThumbnails();
+    window->show();
+    // The thumbnails decode once the first image is painted.
+    for (int i = 0; i < 200 && !window->ListView->DecodingStarted(); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->ListView->WaitForDecoding();
+    QApplication::processEvents();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(window->ImageView, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(window->ImageView, &release);
+  }
+  void Move(int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), window->ImageView->mapToGlobal(QPointF(x, y)),
+                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->ImageView, &e);
+  }
+  void TearDown() override {
+    window.reset();
+    cat.Close();
+  }
+  test::TTempDir dir;
+  std::string show;
+  int64_t total = 0;
+  TSSExeSettings settings;
+  TMediaCatalogue cat;
+  std::unique_ptr<TFullScreen> window;
+};
+
+TEST_F(FullScreenTest, StepsThroughTheShowWithKeys) {
+  Open();
+  const int W = window->ImageView->ViewWidthPx(), H = window->ImageView->ViewHeightPx();
+  EXPECT_EQ(window->geometry(), QApplication::primaryScreen()->geometry());
+  EXPECT_EQ(window->CurIndex(), 0);
+  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\canon.jpg");
+  EXPECT_DOUBLE_EQ(window->ImageView->Zoom(), 100);  // fits the view: shown as it is
+  EXPECT_EQ(window->Panel2->text().toStdString(),
+            "3 个文件 (" + SizeToText(" ", total) + ")，  D:\\Fotos\\canon.jpg [ 1 / 3 ]");
+
+  Key(Qt::Key_Right);
+  EXPECT_EQ(window->CurIndex(), 1);
+  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\casio.jpg");
+  EXPECT_EQ(window->ListView->FocusedIndex(), 1);
+
+  Key(Qt::Key_End);
+  EXPECT_EQ(window->CurIndex(), 2);
+  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\big.png");
+  const double fit = std::min(100.0 * W / 2000, 100.0 * H / 1500);
+  EXPECT_NEAR(window->ImageView->Zoom(), fit, 1e-9);
+
+  Key(Qt::Key_Equal);  // one stop up the ladder
+  EXPECT_GT(window->ImageView->Zoom(), fit);
+  Key(Qt::Key_Right);  // enlarged: scrolls instead of browsing
+  EXPECT_EQ(window->CurIndex(), 2);
+  Key(Qt::Key_0);
+  EXPECT_NEAR(window->ImageView->Zoom(), fit, 1e-9);
+  Key(Qt::Key_2);
+  EXPECT_DOUBLE_EQ(window->ImageView->Zoom(), 200);
+
+  Key(Qt::Key_Home);
+  EXPECT_EQ(window->CurIndex(), 0);
+  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\canon.jpg");
+  EXPECT_DOUBLE_EQ(window->ImageView->Zoom(), 100);
+
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FullScreenTest, EscapeClosesFromTheStrip) {
+  Open();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window->ListView, &press);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FullScreenTest, ThumbnailsAndStatus) {
+  Open();
+  ASSERT_EQ(window->ListView->Count(), 3);
+  EXPECT_TRUE(window->ListView->AllDecoded());
+  EXPECT_EQ(window->ListView->Item(2).Width, 2000);
+  EXPECT_FALSE(window->ListView->Item(0).Bitmap.isNull());
+  EXPECT_EQ(window->ChkMusic->isVisible(), false);  // no music in this show
+}
+
+TEST_F(FullScreenTest, InformationPanelAtTheRightEdge) {
+  Open();
+  const int w = window->width();
+  const int top = window->InfoPanel->y();
+  Move(w - 1, top - 1);  // above the panel's span
+  EXPECT_EQ(window->InfoPanel->x(), kInfoPanelParked);
+  Move(w - 1, top + 10);
+  EXPECT_EQ(window->InfoPanel->x(), w - kInfoPanelWidth);
+  EXPECT_EQ(window->InfoPanel->Info_FileName->text(), "D:\\Fotos\\canon.jpg");
+  EXPECT_EQ(window->InfoPanel->Grid->item(0, 1)->text(), "Canon");
+  EXPECT_EQ(window->InfoPanel->Info_Attributes->text().left(9), "614 x 460");
+  EXPECT_EQ(window->TopPanel->y(), -kTopPanelHeight - 10);  // the strip is put away
+  Move(w / 2, window->height() / 2);
+  EXPECT_EQ(window->InfoPanel->x(), kInfoPanelParked);
+}
+
+TEST_F(FullScreenTest, FactLineDrawnInGreen) {
+  Open();
+  const QImage shot = window->ImageView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int green = 0;
+  for (int y = 2; y < 20; ++y)
+    for (int x = 4; x < 300; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.green() > 150 && c.red() < 100 && c.blue() < 100) ++green;
+    }
+  EXPECT_GT(green, 50);
+}
+
+TEST_F(FullScreenTest, MagnifierOnALeftPress) {
+  Open();
+  const QRect pic = window->ImageView->PictureRect();
+  const QPoint at = pic.center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                    window->ImageView->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(window->ImageView, &press);
+  EXPECT_TRUE(window->Logic().MagnifierOn);
+  EXPECT_TRUE(window->PaintPanel->isVisible());
+  EXPECT_FALSE(window->MagnifiedCopy.isNull());  // 614 x 460: shown at 200 %
+  EXPECT_EQ(window->MagnifiedCopy.width(), 1228);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                      window->ImageView->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(window->ImageView, &release);
+  EXPECT_FALSE(window->Logic().MagnifierOn);
+  EXPECT_FALSE(window->PaintPanel->isVisible());
+}
+
+}  // namespace
+}  // namespace qv

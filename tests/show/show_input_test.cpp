@@ -1,0 +1,180 @@
+// Keys, mouse, wheel, idle timer, position bar and layout of the slideshow window.
+#include <gtest/gtest.h>
+
+#include "show/show_fakes.h"
+#include "show/show_rules.h"
+
+namespace qv::test {
+namespace {
+
+class ShowInputTest : public ShowEngineTest {
+ protected:
+  // Starts a 5-picture show standing at img2, timed (3 s) or manual.
+  void StartAt2(bool timed) {
+    Settings.SS_DelayTime = timed ? 3 : 0;
+    Start(5);
+    Cat.CurImage = 2;
+  }
+  // What happened since the mark: "close", "pause", "resume", the picture shown
+  // ("img3"), or "" for nothing. Steps of a manual show come 100 ms later.
+  void Mark() {
+    FCount = Count();
+    FCloses = Host.Closes;
+    FNotice = Panel.Notice;
+  }
+  std::string Happened() {
+    Clock.Advance(100);
+    if (Host.Closes != FCloses) return "close";
+    if (Panel.Notice != FNotice) return Panel.Notice ? "pause" : "resume";
+    return Count() > FCount ? Last().Picture : "";
+  }
+
+ private:
+  size_t FCount = 0;
+  int FCloses = 0;
+  bool FNotice = false;
+};
+
+TEST_F(ShowInputTest, Keys) {
+  struct Row {
+    TShowKey Key;
+    const char* Timed;
+    const char* Manual;
+    bool Flushes;
+  };
+  const Row rows[] = {
+      {TShowKey::Escape, "close", "close", false}, {TShowKey::Enter, "close", "close", false},
+      {TShowKey::Left, "img1", "img1", true},      {TShowKey::Up, "img1", "img1", true},
+      {TShowKey::PageUp, "img1", "img1", true},    {TShowKey::Right, "img3", "img3", true},
+      {TShowKey::Down, "img3", "img3", true},      {TShowKey::PageDown, "img3", "img3", true},
+      {TShowKey::Space, "pause", "img3", true},    {TShowKey::Home, "img0", "img0", true},
+      {TShowKey::End, "img4", "img4", true},       {TShowKey::Other, "", "", false},
+  };
+  for (bool timed : {true, false})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(timed ? "timed " : "manual ") + std::to_string(int(r.Key)));
+      Engine.reset();
+      Cat.Close();
+      Panel = TFakeShowPanel();
+      StartAt2(timed);
+      Mark();
+      const int flushes = Host.Flushes;
+      Engine->ImageView2KeyDown(r.Key);
+      EXPECT_EQ(Happened(), timed ? r.Timed : r.Manual);
+      EXPECT_EQ(Host.Flushes - flushes, r.Flushes ? 1 : 0);
+    }
+}
+
+TEST_F(ShowInputTest, MouseButtonsAndWheel) {
+  enum Kind { Down, Up, Wheel };
+  struct Row {
+    Kind K;
+    TShowButton B;  // for the wheel: Left = towards the viewer, Right = away
+    const char* Timed;
+    const char* Manual;
+  };
+  const Row rows[] = {
+      {Down, TShowButton::Left, "pause", "img3"},
+      {Up, TShowButton::Left, "", ""},
+      {Down, TShowButton::Right, "", ""},
+      {Up, TShowButton::Right, "close", "img1"},
+      {Up, TShowButton::Middle, "close", "close"},
+      {Down, TShowButton::Middle, "", ""},
+      {Up, TShowButton::Other, "", ""},
+      {Wheel, TShowButton::Left, "img3", "img3"},
+      {Wheel, TShowButton::Right, "img1", "img1"},
+  };
+  for (bool timed : {true, false})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(timed ? "timed " : "manual ") + std::to_string(&r - rows));
+      Engine.reset();
+      Cat.Close();
+      Panel = TFakeShowPanel();
+      StartAt2(timed);
+      Mark();
+      if (r.K == Down) Engine->ImageView2MouseDown(r.B);
+      if (r.K == Up) Engine->ImageView2MouseUp(r.B);
+      if (r.K == Wheel) Engine->ImageView2MouseWheel(r.B == TShowButton::Left);
+      EXPECT_EQ(Happened(), timed ? r.Timed : r.Manual);
+    }
+}
+
+TEST_F(ShowInputTest, TenMovesShowCursorAndBarTheIdleTimerHidesThem) {
+  Settings.SS_UseRepeat = true;
+  StartAt2(true);
+  EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
+  EXPECT_FALSE(Panel.Visible);
+  // Moves at the same position do not count.
+  for (int i = 0; i < 20; ++i) Engine->ImageView2MouseMove(5, 5);
+  for (int i = 0; i < 8; ++i) Engine->ImageView2MouseMove(10 + i, 5);
+  EXPECT_FALSE(Panel.Visible);
+  EXPECT_TRUE(View.Focused);
+  Engine->ImageView2MouseMove(30, 5);
+  EXPECT_TRUE(Panel.Visible);
+  EXPECT_EQ(View.Cursor, TShowCursor::Default);
+  // Shown by the mouse (IdleTicks 0): gone at the second tick.
+  Clock.AdvanceTo(1000);
+  EXPECT_TRUE(Panel.Visible);
+  Clock.AdvanceTo(2000);
+  EXPECT_FALSE(Panel.Visible);
+  EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
+
+  // Resting on the bar keeps it; once the pointer leaves, the ticks count on.
+  for (int i = 0; i < 10; ++i) Engine->ImageView2MouseMove(100 + i, 5);
+  Panel.PointerOnPanel = true;
+  Clock.AdvanceTo(9000);
+  EXPECT_TRUE(Panel.Visible);
+  Panel.PointerOnPanel = false;
+  Clock.AdvanceTo(10000);
+  EXPECT_TRUE(Panel.Visible);
+  Clock.AdvanceTo(11000);
+  EXPECT_FALSE(Panel.Visible);
+
+  // Shown by a step (IdleTicks 1): gone at the next tick; the cursor stays hidden.
+  Clock.AdvanceTo(11500);
+  Engine->RequestStep(false);
+  EXPECT_TRUE(Panel.Visible);
+  EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
+  Clock.AdvanceTo(12000);
+  EXPECT_FALSE(Panel.Visible);
+}
+
+TEST(ShowRulesTest, PositionBarClicks) {
+  struct Row {
+    int Max, X, Width, Want;
+  };
+  for (Row r :
+       {Row{12, 185, 370, 6}, Row{12, 200, 370, 6}, Row{12, 216, 370, 7}, Row{12, 0, 370, 1},
+        Row{12, 370, 370, 12}, Row{12, 500, 370, 12}, Row{12, -20, 370, 1}, Row{4, 185, 370, 2},
+        Row{4, 46, 370, 1}, Row{5, 111, 370, 2}, Row{12, 100, 0, 1}, Row{0, 100, 370, 0}})
+    EXPECT_EQ(PosBarValue(r.Max, r.X, r.Width), r.Want) << r.Max << " " << r.X << " " << r.Width;
+}
+
+TEST(ShowRulesTest, LayoutCentresBarAndNoticeHalvesToEven) {
+  TShowLayout l = ComputeShowLayout(1366, 768);
+  EXPECT_EQ(l.BarLeft, 408);
+  EXPECT_EQ(l.NoticeLeft, 502);  // 1005 / 2 = 502.5
+  EXPECT_EQ(l.BarTop, 698);
+  EXPECT_EQ(l.NoticeTop, 658);
+  EXPECT_EQ(l.PosBarWidth, 370);
+  EXPECT_EQ(l.CloseLeft, 529);
+  EXPECT_EQ(ComputeShowLayout(1920, 1080).NoticeLeft, 780);  // 779.5
+  EXPECT_EQ(ComputeShowLayout(1367, 768).NoticeLeft, 503);
+}
+
+TEST(ShowRulesTest, EffectListsAndDurations) {
+  EXPECT_EQ(ParseEffectList("0\r\n157\r\nabc"), std::vector<int32_t>{});
+  EXPECT_EQ(ParseEffectList("3\n3\n1"), (std::vector<int32_t>{3, 3, 1}));
+  EXPECT_EQ(ParseEffectList("156\r\n\r\n 12 \r-4\r\n1.5\r\n+7\r\n2x\r\n99999999999999999999"),
+            (std::vector<int32_t>{156, 12, 7}));
+  EXPECT_EQ(ParseEffectList(""), std::vector<int32_t>{});
+  EXPECT_EQ(ShowEffectDurationMs(1, 0), 1500);
+  EXPECT_EQ(ShowEffectDurationMs(1, 2), 2500);
+  EXPECT_EQ(ShowEffectDurationMs(3, 2), 2260);
+  EXPECT_EQ(ShowEffectDurationMs(156, 1), 1880);
+  EXPECT_GT(ShowEffectDurationMs(2, 2000000000), 0);  // clamped, never wrapped
+  EXPECT_EQ(ShowEffectDurationMs(2, -10), -2300);     // the view counts it as 1 ms
+}
+
+}  // namespace
+}  // namespace qv::test
