@@ -12,7 +12,8 @@ foreach(program quorvex quorvex-pack)
 endforeach()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB QV_DOC_FILES ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png)
+file(GLOB QV_DOC_FILES ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png
+     ${PROJECT_SOURCE_DIR}/doc/*.jpg)
 install(FILES ${QV_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The manual page is made from quorvex-pack's own --help, so the two never disagree.
