@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Background music of a show with photos and two tracks, under a sound server of the
+# journey's own with a null sink: while the music plays the server has a stream from
+# the player, the extracted track lies in a private folder (mode 0700) under the run's
+# TMPDIR, and once the program has ended that folder is gone. Played through the
+# browser's music box.
+source "$(dirname "$0")/lib.sh"
+command -v pulseaudio >/dev/null && command -v pactl >/dev/null || {
+  echo "pulseaudio and pactl are needed"
+  exit 77
+}
+e2e_begin music
+
+# The sound server lives in the journey's XDG_RUNTIME_DIR and HOME (set by e2e_begin);
+# it is stopped before the X server goes.
+pulseaudio -D --exit-idle-time=-1 --disallow-exit --log-target=file:"$E2E_SHOTS/pulse.log" ||
+  e2e_fail "no sound server"
+trap 'pulseaudio --kill 2>/dev/null || true; e2e_cleanup' EXIT
+pactl load-module module-null-sink sink_name=e2e_null >/dev/null
+pactl set-default-sink e2e_null
+
+# Two short tracks of different pitch, and two photos.
+python3 - "$E2E_WORK" <<'PY'
+import math, struct, sys, wave
+for name, freq in (("first.wav", 440), ("second.wav", 660)):
+    with wave.open(f"{sys.argv[1]}/{name}", "wb") as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+        w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * freq * i / 22050)))
+                               for i in range(22050 * 6)))
+PY
+e2e_build_show show --set 'SS_Caption=Music show' --set SS_ViewButton=true \
+  --set SS_ExportButton=false "$E2E_DATA"/pictures/canon_ixus_v3.jpg \
+  "$E2E_DATA"/pictures/casio_qv-7000sx_noexif.jpg "$E2E_WORK/first.wav" "$E2E_WORK/second.wav"
+
+# The private folders that hold an extracted track, one per line.
+music_folders() { find "$TMPDIR" -name 'QXSLMusic*' -printf '%h\n' 2>/dev/null | sort -u; }
+# Waits until the sound server has a stream of process $1.
+expect_stream() {
+  local pid=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+  until pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$pid\""; do
+    ((SECONDS < deadline)) || e2e_fail "no stream from the player: $(pactl list sink-inputs)"
+    sleep 0.2
+  done
+  pactl list sink-inputs >"$E2E_SHOTS/sink-inputs.txt"
+  e2e_log "the sound server plays a stream of process $pid"
+}
+# The track lies in one private folder of mode 0700 right under TMPDIR.
+expect_private_track() {
+  local folders
+  folders=$(music_folders)
+  [ "$(echo "$folders" | grep -c .)" -eq 1 ] || e2e_fail "extracted tracks in: '$folders'"
+  [ "$(dirname "$folders")" = "$TMPDIR" ] || e2e_fail "$folders is not right under $TMPDIR"
+  [ "$(stat -c %a "$folders")" = 700 ] || e2e_fail "$folders has mode $(stat -c %a "$folders")"
+  ls -l "$folders" >"$E2E_SHOTS/private-folder.txt"
+  [ -s "$folders/QXSLMusic.wav" ] || e2e_fail "no extracted track in $folders"
+}
+
+e2e_start_player show
+wid=$(e2e_wait_window 'Music show' "$E2E_PID")
+[ -z "$(music_folders)" ] || e2e_fail "a track was extracted before any music was asked for"
+# Browse (the second button), then tick the music box at the right of the status line
+# (the strip is shown while the pointer is on it).
+xdotool windowactivate --sync "$wid"
+xdotool mousemove --window "$wid" 203 209 click 1
+sleep 2
+e2e_shot browser
+xdotool mousemove 1138 1
+sleep 0.3
+xdotool mousemove 1138 179 click 1
+expect_stream "$E2E_PID"
+expect_private_track
+folder=$(music_folders)
+e2e_shot browser_music
+# Closing the browser stops the music; the start page stays.
+xdotool key --clearmodifiers Escape
+deadline=$((SECONDS + E2E_TIMEOUT))
+while pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$E2E_PID\""; do
+  ((SECONDS < deadline)) || e2e_fail "the stream outlived the browser"
+  sleep 0.2
+done
+wid=$(e2e_wait_window 'Music show' "$E2E_PID")
+e2e_key "$wid" Escape
+e2e_expect_exit "$E2E_PID" 0
+[ ! -e "$folder" ] || e2e_fail "$folder is still there after the program ended"
+[ -z "$(music_folders)" ] || e2e_fail "tracks left behind: $(music_folders)"
