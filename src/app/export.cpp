@@ -108,7 +108,17 @@ void ExportTable(const std::string& tableName, const std::string& blobField, TEx
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string stored = t.FieldByName(package::images::kFileName).AsString();
     const double fileDateTime = t.FieldByName(package::images::kFileDateTime).AsDateTime();
-    auto stream = t.CreateBlobStream(t.FieldByName(blobField), bmRead);
+    const bool checked = run.Ui->WantsDigests();
+    std::optional<std::string> digest;
+    if (checked)
+      if (TField* f = t.FindField(package::images::kSha256)) digest = f->AsString();
+    std::unique_ptr<TTinyBlobStream> stream;
+    try {
+      stream = t.CreateBlobStream(t.FieldByName(blobField), bmRead);
+    } catch (const EDatabaseError& e) {
+      if (!checked) throw;
+      throw EDatabaseError(stored + ": " + e.what());
+    }
     if (stream->Size() == 0) continue;
     std::optional<std::string> target = ExportTargetPath(run.TargetFolder, stored);
     if (!target) throw CannotCreate(run.TargetFolder + FileNamePart(stored));
@@ -121,7 +131,9 @@ void ExportTable(const std::string& tableName, const std::string& blobField, TEx
       }
       if (answer == TOverwriteAnswer::YesToAll) run.AskBeforeOverwriting = false;
     }
-    SaveFile(run.TargetFolder, *target, stream->Bytes(), fileDateTime);
+    const TBytes& bytes = stream->Bytes();
+    SaveFile(run.TargetFolder, *target, bytes, fileDateTime);
+    if (checked) run.Ui->FileWritten(stored, *target, bytes, digest);
     ++run.FileCount;
   }
   t.Close();

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/bytes.h"
+
 namespace qv {
 
 // Texts of the export's dialogs.
@@ -38,6 +40,14 @@ class TExportUi {
   // At least one file was written: show CompletionText(count, targetFolder), then open
   // the folder. Runs also when a failure ended the run.
   virtual void ExportCompleted(int64_t count, const std::string& targetFolder) = 0;
+
+  // For tools that check what they write. When WantsDigests is true, the run reads each
+  // record's "sha256" text (none when the table has no such field) and hands it with the
+  // written bytes to FileWritten; a stored file that cannot be read then fails the run
+  // with its stored name in the message. The player's export never asks for them.
+  virtual bool WantsDigests() const { return false; }
+  virtual void FileWritten(const std::string& storedName, const std::string& targetPath,
+                           const TBytes& bytes, const std::optional<std::string>& digest) {}
 };
 
 // "文件 "<storedName>" 已存在，要覆盖吗？"

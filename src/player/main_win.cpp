@@ -6,11 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QStyle>
 #include <string_view>
 
 #include "app/export.h"

@@ -1,6 +1,7 @@
 // quorvex-pack extract SHOW DIR: writes every stored image and track of a show into DIR
 // under its stored file name and with its stored time, as the start page's export does,
-// answering the overwrite question from the options.
+// answering the overwrite question from the options. Each file is checked against the
+// digest the builder recorded for it, where the show has one.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,6 +38,20 @@ class TExtractUi : public TExportUi {
     std::printf("%s\n", CompletionText(count, targetFolder).c_str());
     std::fflush(stdout);
   }
+
+  // A file whose bytes differ from the digest recorded when the show was built is still
+  // written (it is what the show holds), but named, and the run fails at the end.
+  bool WantsDigests() const override { return true; }
+  void FileWritten(const std::string& storedName, const std::string& targetPath,
+                   const TBytes& bytes, const std::optional<std::string>& digest) override {
+    if (!digest || Sha256Hex(bytes) == *digest) return;
+    std::fprintf(stderr,
+                 "quorvex-pack extract: %s: the stored file does not match its digest "
+                 "(written as stored to %s)\n",
+                 storedName.c_str(), targetPath.c_str());
+    Damaged = true;
+  }
+  bool Damaged = false;
 
  private:
   TExisting FPolicy;
@@ -83,7 +98,7 @@ int CmdExtract(const TArgs& argsIn) {
     std::fprintf(stderr, "%s\n", result.Error->c_str());
     return 1;
   }
-  return 0;
+  return ui.Damaged ? 1 : 0;
 }
 
 }  // namespace qv::pack

@@ -64,6 +64,24 @@ int CmdInfo(const TArgs& argsIn) {
       std::printf("encryption:  %s, mode %d\n", io.EncryptionName().c_str(), io.CipherMode());
     else
       std::printf("encryption:  none\n");
+    {
+      // Our builder records a digest of every stored file; other builders do not.
+      bool digests = true;
+      for (const char* table : {package::images::kTable, package::musics::kTable}) {
+        TTinyTable t;
+        t.SetDatabaseName(db->DatabaseName());
+        t.SetTableName(table);
+        try {
+          t.Open();
+          if (!t.FindField(package::images::kSha256)) digests = false;
+        } catch (const std::exception&) {
+          digests = false;
+        }
+      }
+      std::printf("digests:     %s\n", digests
+                                           ? "SHA-256 of every stored file"
+                                           : "none (the stored files' contents cannot be checked)");
+    }
     std::printf("tables:\n");
     for (const std::string& name : db->TableNames()) {
       TTinyTable t;

@@ -2,7 +2,9 @@
 // (trailer, header, directory, table headers, record and index chains, blob areas) are
 // walked from the raw bytes here; record values, blobs and the settings are then decoded
 // through the engine, and index orders checked against the keys.
+#include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -215,6 +217,72 @@ void DecodeAll(TTinyDatabase& db, const std::string& table, std::vector<std::str
   }
 }
 
+// The stored files' contents against the digests our builder records beside them.
+// Returns false when the table has no digest field (a show from another builder).
+class TDigestCheck {
+ public:
+  explicit TDigestCheck(std::vector<std::string>& problems)
+      : FProblems(problems), FProgress(::isatty(STDERR_FILENO) != 0) {}
+  ~TDigestCheck() { EndProgress(); }
+
+  bool Table(TTinyDatabase& db, const char* table, const char* blobField, const char* nameField,
+             const char* digestField) {
+    TTinyTable t;
+    t.SetDatabaseName(db.DatabaseName());
+    t.SetTableName(table);
+    t.SetPhysicalOrder(true);
+    try {
+      t.Open();
+    } catch (const std::exception&) {
+      return true;  // reported with the tables the player needs
+    }
+    try {
+      TField* digest = t.FindField(digestField);
+      if (!digest) return false;
+      const int total = t.RecordCount();
+      int done = 0;
+      for (t.First(); !t.Eof(); t.Next()) {
+        std::string name = t.FieldByName(nameField).AsString();
+        const std::string where = std::string(table) + ": record " +
+                                  std::to_string(t.CurrentRecordNumber()) + " (" + name + "): ";
+        try {
+          TBytes bytes = t.CreateBlobStream(t.FieldByName(blobField), bmRead)->Bytes();
+          FBytes += int64_t(bytes.size());
+          if (Sha256Hex(bytes) != digest->AsString())
+            FProblems.push_back(where + "the stored file does not match its digest");
+        } catch (const std::exception& e) {
+          FProblems.push_back(where + "the stored file cannot be read: " + e.what());
+        }
+        Progress(table, ++done, total);
+      }
+    } catch (const std::exception& e) {
+      FProblems.push_back(std::string(table) + ": " + e.what());
+    }
+    return true;
+  }
+
+ private:
+  // On a terminal, once the check has read enough to take a while, a line that counts.
+  void Progress(const char* table, int done, int total) {
+    if (!FProgress || FBytes < (int64_t(64) << 20)) return;
+    std::fprintf(stderr, "\rchecking %s: %d of %d, %lld MB", table, done, total,
+                 static_cast<long long>(FBytes >> 20));
+    std::fflush(stderr);
+    FShown = true;
+  }
+  void EndProgress() {
+    if (!FShown) return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    FShown = false;
+  }
+
+  std::vector<std::string>& FProblems;
+  bool FProgress;
+  bool FShown = false;
+  int64_t FBytes = 0;
+};
+
 }  // namespace
 
 int CmdVerify(const TArgs& argsIn) {
@@ -227,7 +295,13 @@ int CmdVerify(const TArgs& argsIn) {
     return 2;
   }
   opt.File = args[0];
+  // The check holds the show and reads every stored file, one large buffer after the
+  // other: keep freed buffers for reuse instead of handing them back to the system and
+  // faulting fresh pages in for the next one.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::vector<std::string> problems;
+  std::vector<std::string> notices;  // said, but not failures
   int32_t offset = PackageStartOffset(opt.File);
   if (offset == 0) {
     std::printf("trailer: no valid package (应用程序已损坏！)\n");
@@ -284,6 +358,17 @@ int CmdVerify(const TArgs& argsIn) {
       } catch (const std::exception& e) {
         problems.push_back(std::string("settings: ") + e.what());
       }
+      {
+        TDigestCheck digests(problems);
+        const bool images = digests.Table(*db, package::images::kTable, package::images::kImageData,
+                                          package::images::kFileName, package::images::kSha256);
+        const bool musics = digests.Table(*db, package::musics::kTable, package::musics::kMusicData,
+                                          package::musics::kFileName, package::musics::kSha256);
+        if (!images || !musics)
+          notices.push_back(
+              "digests: not recorded in this show; the contents of its stored files "
+              "cannot be checked");
+      }
       try {
         TTinyTable im, th;
         for (auto [c, n] :
@@ -308,6 +393,7 @@ int CmdVerify(const TArgs& argsIn) {
       problems.push_back(e.what());
     }
   }
+  for (const auto& n : notices) std::printf("%s\n", n.c_str());
   for (const auto& p : problems) std::printf("%s\n", p.c_str());
   if (problems.empty()) {
     std::printf("%s: OK\n", opt.File.c_str());

@@ -30,6 +30,7 @@
 #include "db/table.h"
 #include "picture/picture_format.h"
 #include "picture/picture_reader.h"
+#include "tools/pack_open.h"
 
 namespace qv::pack {
 
@@ -82,6 +83,7 @@ struct TPrepared {
   std::string Skip;  // non-empty: the reason it is left out
   std::string StoredName;
   TBytes Bytes;
+  std::string Sha256;  // of Bytes, lower-case hex
   double FileDateTime = 0;
   double ExifDateTime = 0;
   int Width = 0, Height = 0, ImageType = 0;
@@ -115,6 +117,7 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
     if (::stat(path.c_str(), &st) != 0) throw std::runtime_error(std::strerror(errno));
     p.FileDateTime = UnixToDateTime(st.st_mtime);
     p.Bytes = ReadWholeFile(path);
+    p.Sha256 = Sha256Hex(p.Bytes);
     if (p.Kind == TInputKind::Music) return p;
     std::string format = DetectPictureFormat(p.Bytes.data(), p.Bytes.size());
     if (format.empty()) {
@@ -154,7 +157,7 @@ TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
     schema.CipherMode = uint8_t(opt.Mode);
     schema.Password = *opt.Password;
   }
-  schema.Tables = package::PackageTables(false);
+  schema.Tables = package::PackageTables(true);
   return schema;
 }
 
@@ -355,6 +358,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
       musics->FieldByName(package::musics::kFileName).SetAsString(p.StoredName);
       musics->FieldByName(package::musics::kFileDateTime).SetAsDateTime(p.FileDateTime);
       PutBlob(*musics, package::musics::kMusicData, p.Bytes);
+      musics->FieldByName(package::musics::kSha256).SetAsString(p.Sha256);
       musics->Post();
       ++report.Tracks;
       continue;
@@ -366,6 +370,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     images->FieldByName(package::images::kFileDateTime).SetAsDateTime(p.FileDateTime);
     images->FieldByName(package::images::kExifDateTime).SetAsDateTime(p.ExifDateTime);
     PutBlob(*images, package::images::kImageData, p.Bytes);
+    images->FieldByName(package::images::kSha256).SetAsString(p.Sha256);
     images->Post();
     thumbs->Append();
     thumbs->FieldByName(package::thumbs::kFileName).SetAsString(p.StoredName);

@@ -15,9 +15,12 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
+#include "show/background_music.h"
 #include "show/show_rules.h"
+#include "show/window/caption_render.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
+#include "ui/audio_port_qt.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
@@ -146,34 +149,20 @@ TShowButton ShowButtonOf(Qt::MouseButton b) {
   }
 }
 
-// A stored colour as drawn: 0x00BBGGRR, or a system colour number (top bit set)
-// taken from the application's palette. "No colour" and "default" draw black.
-QColor ColorOf(TColor c) {
-  const uint32_t v = uint32_t(c);
-  if (v & 0x80000000u) {
-    static const std::pair<uint32_t, QPalette::ColorRole> kRoles[] = {
-        {1, QPalette::Window},           {4, QPalette::Window},      {5, QPalette::Base},
-        {6, QPalette::Shadow},           {7, QPalette::Text},        {8, QPalette::Text},
-        {9, QPalette::HighlightedText},  {12, QPalette::Window},     {13, QPalette::Highlight},
-        {14, QPalette::HighlightedText}, {15, QPalette::Button},     {16, QPalette::Dark},
-        {17, QPalette::PlaceholderText}, {18, QPalette::ButtonText}, {20, QPalette::Light},
-        {21, QPalette::Shadow},          {22, QPalette::Midlight},   {23, QPalette::ToolTipText},
-        {24, QPalette::ToolTipBase}};
-    for (const auto& [n, role] : kRoles)
-      if ((v & 0xFFu) == n && (v & 0x7FFFFF00u) == 0) return QGuiApplication::palette().color(role);
-    return Qt::black;
-  }
-  if (v & 0xFF000000u) return Qt::black;  // clNone, clDefault and other flags
-  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-class TNoMusic : public TShowMusic {
+// The show's music port over the background music player.
+class TMusicPort : public TShowMusic {
  public:
-  void StartMusic() override {}
-  void PauseMusic() override {}
-  void ResumeMusic() override {}
-  void StopMusic() override {}
-  bool Active() const override { return false; }
+  TMusicPort(TMediaCatalogue& catalogue, const TTimerFactory& timers)
+      : FMusic(catalogue, FAudio, timers) {}
+  void StartMusic() override { FMusic.StartMusic(); }
+  void PauseMusic() override { FMusic.PauseMusic(); }
+  void ResumeMusic() override { FMusic.ResumeMusic(); }
+  void StopMusic() override { FMusic.StopMusic(); }
+  bool Active() const override { return FMusic.Active(); }
+
+ private:
+  TAudioPortQt FAudio;
+  TBackgroundMusic FMusic;
 };
 
 }  // namespace
@@ -209,7 +198,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   setFont(SongFont(12, false));
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ColorOf(settings.SS_BColor));
+  pal.setColor(QPalette::Window, ColorFromTColor(settings.SS_BColor));
   setPalette(pal);
 
   ImageView2 = new TImageView(this);
@@ -228,8 +217,8 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   FAhead = std::make_unique<TDecodeAhead>(catalogue, FSink->Fit);
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
-    FNoMusic = std::make_unique<TNoMusic>();
-    music = FNoMusic.get();
+    FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
+    music = FOwnMusic.get();
   }
   TSlideShowPorts ports;
   ports.View = this;
@@ -237,6 +226,8 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Host = this;
   ports.Music = music;
   ports.Prefetch = this;
+  // The show's caption: fit the picture, then compose its caption layer.
+  CaptionStep = [this](TImageView& view) { ShowCaption(view, FSettings, FCat, FCat.OSClass); };
   ports.Caption = [this] {
     if (CaptionStep) CaptionStep(*ImageView2);
   };
@@ -272,6 +263,16 @@ void TSlideShow::BuildPanel() {
   PosPanel->setObjectName("PosPanel");
   PosPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   PosPanel->setAutoFillBackground(true);
+  // The bar keeps the desktop's button colours, not the show's background.
+  {
+    const QPalette app = QApplication::palette();
+    QPalette pal = PosPanel->palette();
+    for (auto role :
+         {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+          QPalette::Base, QPalette::Highlight, QPalette::Light, QPalette::Dark, QPalette::Mid})
+      pal.setColor(role, app.color(role));
+    PosPanel->setPalette(pal);
+  }
   PosPanel->resize(550, 25);
   auto button = [&](const char* name, const QString& tip, TGlyph g, int left, int width) {
     auto* b = new QToolButton(PosPanel);
@@ -443,7 +444,7 @@ TImageViewSink& TSlideShow::Sink() {
 }
 
 void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
-  ImageView2->SetBackgroundColor(ColorOf(background));
+  ImageView2->SetBackgroundColor(ColorFromTColor(background));
   ImageView2->SetZoomFilter(smooth ? TZoomFilter::Smooth : TZoomFilter::None);
   ImageView2->SetFitting(enlargeSmall);
   ImageView2->SetFitMode(true);

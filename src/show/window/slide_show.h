@@ -34,16 +34,16 @@ class TSlideShow : public QDialog,
  public:
   // catalogue (images and music open) and settings are borrowed for the window's life.
   // screen: the monitor to cover (null: the primary one). timers makes the window's
-  // timers (Qt timers in the program, a virtual clock in tests). music may be null
-  // (no sound) and is borrowed.
+  // timers (Qt timers in the program, a virtual clock in tests). music: the show's
+  // music (borrowed); null plays the catalogue's tracks through Qt Multimedia.
   TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
              TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr);
   ~TSlideShow() override;
 
   TSlideShowEngine& Engine() { return *FEngine; }
 
-  // Replaces the caption step (fit the picture, compose its caption layer); the
-  // window runs none until one is set.
+  // The caption step (fit the picture, compose its caption layer): ShowCaption of
+  // show/window/caption_render.h unless replaced; empty runs none.
   std::function<void(TImageView&)> CaptionStep;
   // Decoding ahead on a worker thread (on by default); off decodes each picture when
   // its step comes.
@@ -110,7 +110,7 @@ class TSlideShow : public QDialog,
   std::unique_ptr<TSink> FSink;
   std::unique_ptr<TDecodeAhead> FAhead;
   std::unique_ptr<TScreenAwake> FAwake;
-  std::unique_ptr<TShowMusic> FNoMusic;
+  std::unique_ptr<TShowMusic> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
   bool FShown = false;
   bool FDone = false;

@@ -93,7 +93,8 @@ TEST_F(SlideShowWindowTest, PlaysThreePicturesToTheEndOfShowBox) {
       QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
       Qt::BlankCursor);
   seen.push_back(Colour(w));
-  EXPECT_EQ(w.ImageView2->grab().toImage().pixelColor(1, 1).name(), "#302010");  // the show's colour
+  EXPECT_EQ(w.ImageView2->grab().toImage().pixelColor(1, 1).name(),
+            "#302010");  // the show's colour
   for (int i = 0; i < 3; ++i) {
     Clock.Advance(1000);
     Settle();
@@ -188,6 +189,24 @@ TEST_F(SlideShowWindowTest, ATickDuringAWipeIsSkipped) {
   run(6700);
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[1], std::make_pair(int64_t(4400 + 2260), QString("#00ff00")));
+  w.done(0);
+}
+
+TEST_F(SlideShowWindowTest, EveryPictureGetsItsCaption) {
+  Settings.SS_UseText = true;
+  Settings.SS_Text = "Quorvex";
+  Settings.SS_TextSize = 12;
+  Settings.SS_TextColor = 0x00FFFFFF;
+  Settings.SS_TextTrans = 100;
+  TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
+  w.show();
+  Settle();
+  EXPECT_EQ(w.ImageView2->LayerCount(), 2);
+  EXPECT_EQ(w.ImageView2->CurrentLayer(), 0);
+  Clock.Advance(1000);
+  Settle();
+  EXPECT_EQ(Colour(w), "#00ff00");
+  EXPECT_EQ(w.ImageView2->LayerCount(), 2);
   w.done(0);
 }
 
