@@ -2,7 +2,8 @@
 # Background music of a show with photos and two tracks, under a sound server of the
 # journey's own with a null sink: while the music plays the server has a stream from
 # the player, the extracted track lies in a private folder (mode 0700) under the run's
-# TMPDIR, and once the program has ended that folder is gone. Played through the
+# TMPDIR, and once the program has ended that folder is gone. Played by the slideshow
+# of a show without start page (pausing the show pauses the stream), then through the
 # browser's music box.
 source "$(dirname "$0")/lib.sh"
 command -v pulseaudio >/dev/null && command -v pactl >/dev/null || {
@@ -55,6 +56,34 @@ expect_private_track() {
   [ -s "$folders/QXSLMusic.wav" ] || e2e_fail "no extracted track in $folders"
 }
 
+# The sound server's view of the streams of process $1: "yes" when paused, "no" when
+# playing, nothing when it has none.
+corked() { pactl list sink-inputs 2>/dev/null | awk -v want="\"$1\"" '
+  /^Sink Input/ { c = "" } /Corked:/ { c = $2 } /application.process.id =/ && $3 == want { print c }'; }
+
+# The slideshow starts the music with its first picture.
+e2e_build_show autoplay --set SS_StartupPage=false --set SS_DelayTime=2 --set SS_UseEffects=false \
+  --set SS_UseRepeat=true "$E2E_DATA"/pictures/canon_ixus_v3.jpg \
+  "$E2E_DATA"/pictures/casio_qv-7000sx_noexif.jpg "$E2E_WORK/first.wav" "$E2E_WORK/second.wav"
+e2e_start_player autoplay
+expect_stream "$E2E_PID"
+expect_private_track
+folder=$(music_folders)
+e2e_shot slideshow_music
+wid=$(xdotool search --onlyvisible --pid "$E2E_PID" | tail -n1)
+[ "$(corked "$E2E_PID")" = no ] || e2e_fail "the stream is not playing"
+# Space pauses the show and its music; Space again resumes both.
+e2e_key "$wid" space
+sleep 1
+[ "$(corked "$E2E_PID")" = yes ] || e2e_fail "the music plays on while the show is paused"
+e2e_key "$wid" space
+sleep 1
+[ "$(corked "$E2E_PID")" = no ] || e2e_fail "the music did not resume with the show"
+e2e_key "$wid" Escape
+e2e_expect_exit "$E2E_PID" 0
+[ ! -e "$folder" ] || e2e_fail "$folder is still there after the slideshow ended"
+
+# The browser plays nothing until its box is ticked.
 e2e_start_player show
 wid=$(e2e_wait_window 'Music show' "$E2E_PID")
 [ -z "$(music_folders)" ] || e2e_fail "a track was extracted before any music was asked for"
