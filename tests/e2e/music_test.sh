@@ -60,6 +60,29 @@ expect_private_track() {
 # playing, nothing when it has none.
 corked() { pactl list sink-inputs 2>/dev/null | awk -v want="\"$1\"" '
   /^Sink Input/ { c = "" } /Corked:/ { c = $2 } /application.process.id =/ && $3 == want { print c }'; }
+# Waits until corked "$E2E_PID" says $1; fails with $2.
+wait_corked() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(corked "$E2E_PID")" = "$1" ]; do
+    ((SECONDS < deadline)) || e2e_fail "$2"
+    sleep 0.2
+  done
+}
+# The id of a visible window of process $1 that covers the whole screen.
+wait_full_screen() {
+  local w deadline=$((SECONDS + E2E_TIMEOUT))
+  while ((SECONDS < deadline)); do
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: ${SCREEN_W}x${SCREEN_H}"; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no full-screen window of process $1"
+}
+read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
 # The slideshow starts the music with its first picture.
 e2e_build_show autoplay --set SS_StartupPage=false --set SS_DelayTime=2 --set SS_UseEffects=false \
@@ -70,15 +93,13 @@ expect_stream "$E2E_PID"
 expect_private_track
 folder=$(music_folders)
 e2e_shot slideshow_music
-wid=$(xdotool search --onlyvisible --pid "$E2E_PID" | tail -n1)
-[ "$(corked "$E2E_PID")" = no ] || e2e_fail "the stream is not playing"
+wid=$(wait_full_screen "$E2E_PID")
+wait_corked no "the stream is not playing"
 # Space pauses the show and its music; Space again resumes both.
 e2e_key "$wid" space
-sleep 1
-[ "$(corked "$E2E_PID")" = yes ] || e2e_fail "the music plays on while the show is paused"
+wait_corked yes "the music plays on while the show is paused"
 e2e_key "$wid" space
-sleep 1
-[ "$(corked "$E2E_PID")" = no ] || e2e_fail "the music did not resume with the show"
+wait_corked no "the music did not resume with the show"
 e2e_key "$wid" Escape
 e2e_expect_exit "$E2E_PID" 0
 [ ! -e "$folder" ] || e2e_fail "$folder is still there after the slideshow ended"
@@ -87,15 +108,16 @@ e2e_expect_exit "$E2E_PID" 0
 e2e_start_player show
 wid=$(e2e_wait_window 'Music show' "$E2E_PID")
 [ -z "$(music_folders)" ] || e2e_fail "a track was extracted before any music was asked for"
-# Browse (the second button), then tick the music box at the right of the status line
-# (the strip is shown while the pointer is on it).
+# Browse (the second button of the start page), then tick the music box at the right
+# of the status line, 150 pixels from the right edge and 171 from the top; touching the
+# top edge first brings the strip with the status line in, should it have slid away.
 xdotool windowactivate --sync "$wid"
 xdotool mousemove --window "$wid" 203 209 click 1
-sleep 2
+wait_full_screen "$E2E_PID" >/dev/null
 e2e_shot browser
-xdotool mousemove 1138 1
+xdotool mousemove $((SCREEN_W - 142)) 1
 sleep 0.3
-xdotool mousemove 1138 179 click 1
+xdotool mousemove $((SCREEN_W - 142)) 179 click 1
 expect_stream "$E2E_PID"
 expect_private_track
 folder=$(music_folders)
