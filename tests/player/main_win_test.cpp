@@ -15,6 +15,15 @@
 namespace qv {
 namespace {
 
+// A stored file with a name, a time and its bytes.
+test::TStoredFile Stored(const std::string& name, double time, TBytes data) {
+  test::TStoredFile f;
+  f.Name = name;
+  f.FileDateTime = time;
+  f.Data = std::move(data);
+  return f;
+}
+
 TBytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(in), {});
@@ -29,7 +38,7 @@ class MainWinTest : public ::testing::Test {
     test::TShowSpec spec;
     spec.SettingData = WriteSettingsRecord(s);
     spec.Thumbnail = std::move(thumbnail);
-    spec.Images.push_back({"a.jpg", 0, test::Bytes("not decoded here")});
+    spec.Images.push_back(Stored("a.jpg", 0, test::Bytes("not decoded here")));
     test::WriteShow(Dir.File("show"), spec);
     return std::make_unique<TMainWin>(Dir.File("show"));
   }

@@ -17,6 +17,7 @@
 
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
+#include "browser/window/browser_music.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/key_map.h"
 #include "browser/window/thumb_strip.h"
@@ -231,7 +232,13 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   ChkMusic->setGeometry(area.width() - 150, 2, 113, 17);
   ChkMusic->setToolTip("播放背景音乐");
   ChkMusic->setVisible(catalogue.HasMusic());
+  if (!FMusic && catalogue.HasMusic()) {
+    FOwnMusic = std::make_unique<TBrowserMusicPlayer>(catalogue);
+    FMusic = FOwnMusic.get();
+  }
   connect(ChkMusic, &QCheckBox::clicked, this, [this](bool on) {
+    // The first tick extracts the first track from the package: a long step.
+    TBusyCursor busy;
     GuardEvent("ChkMusicClick", [&] {
       if (FMusic) FMusic->ChkMusicClick(on);
     });

@@ -39,7 +39,8 @@ class TFullScreen : public QDialog {
  public:
   // The catalogue (opened for the browser: images in stored order, thumbnails, music)
   // and settings are borrowed for the window's life. screen: the monitor to cover
-  // (null: the primary one). music: borrowed, may be null.
+  // (null: the primary one). music: borrowed; null plays the catalogue's tracks
+  // through Qt Multimedia when the show has music.
   TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
               TBrowserMusic* music = nullptr, QWidget* parent = nullptr);
   ~TFullScreen() override;
@@ -88,6 +89,7 @@ class TFullScreen : public QDialog {
   TMediaCatalogue& FCatalogue;
   const TSSExeSettings& FSettings;
   TBrowserMusic* FMusic;
+  std::unique_ptr<TBrowserMusic> FOwnMusic;  // the music played when none was given
   std::unique_ptr<TViewPort> FViewPort;
   std::unique_ptr<TFramePort> FFramePort;
   std::unique_ptr<TCataloguePort> FCataloguePort;
