@@ -2,8 +2,8 @@
 // first image shown and to every thumbnail decoded (on the worker threads, once the
 // first image is on screen), against the same thumbnails read and decoded one after the
 // other on one thread; the ratio compares the decoding phase with that serial run. Also
-// the memory the decoded thumbnails hold. Runs offscreen. Targets: first image within 150 ms, all thumbnails at
-// least 1.8 times faster than serial on two cores, thumbnails within 80 MB.
+// the memory the decoded thumbnails hold. Runs offscreen. Targets: first image within 150 ms, all
+// thumbnails at least 1.8 times faster than serial on two cores, thumbnails within 80 MB.
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -50,21 +50,21 @@ int main(int argc, char** argv) {
   // The show: 1000 camera-sized pictures (a few distinct ones) with 160 x 120 thumbnails,
   // as a builder stores them.
   qv::test::TTempDir dir;
-  qv::test::TShowSpec spec;
+  qv::test::TShowSpec showSpec;
   std::vector<TBytes> pictures, thumbs;
   for (int k = 0; k < 8; ++k) {
     pictures.push_back(Jpeg(1600, 1200, k * 41));
     thumbs.push_back(Jpeg(160, 120, k * 41));
   }
   for (int i = 0; i < kImages; ++i)
-    spec.Images.push_back({"D:\\Fotos\\IMG_" + std::to_string(i) + ".JPG", 38851.5,
-                           pictures[size_t(i % 8)], 0, 1600, 1200, 3, thumbs[size_t(i % 8)]});
+    showSpec.Images.push_back({"D:\\Fotos\\IMG_" + std::to_string(i) + ".JPG", 38851.5,
+                               pictures[size_t(i % 8)], 0, 1600, 1200, 3, thumbs[size_t(i % 8)]});
   const std::string show = dir.File("show.exe");
   qv::TSSExeSettings settings;
   settings.BestFitWhenOpen = 1;
   qv::TMediaCatalogue cat;
   cat.DatabaseFile = show;
-  cat.StartOffset = qv::test::WriteShow(show, spec);
+  cat.StartOffset = qv::test::WriteShow(show, showSpec);
   cat.ShowSettings = &settings;
   qv::ReadPicture(thumbs[0]);  // codecs loaded before timing
   {
@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= cat.ImageCount; ++n) {
     cat.ThumbDB.SetRecNo(n);
     TBytes data =
-        cat.ThumbDB.CreateBlobStream(cat.ThumbDB.FieldByName(qv::package::thumbs::kThumbData), qv::bmRead)->Bytes();
+        cat.ThumbDB
+            .CreateBlobStream(cat.ThumbDB.FieldByName(qv::package::thumbs::kThumbData), qv::bmRead)
+            ->Bytes();
     qv::TPicture pic = qv::ReadPicture(data);
     const qv::TIntRect r = qv::ThumbPictureRect(pic.Image.width(), pic.Image.height(), 0, 0);
     serial.push_back(

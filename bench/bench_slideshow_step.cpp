@@ -62,12 +62,12 @@ struct TShowRig {
 
   explicit TShowRig(bool decodeAhead) {
     static const std::vector<TBytes> pictures = MakePictures();
-    test::TShowSpec spec;
+    test::TShowSpec showSpec;
     for (int i = 0; i < kPictures; ++i)
-      spec.Images.push_back({"p" + std::to_string(i) + ".jpg", 0, pictures[size_t(i)]});
+      showSpec.Images.push_back({"p" + std::to_string(i) + ".jpg", 0, pictures[size_t(i)]});
     const std::string path = Dir.File("show.exe");
     Cat.DatabaseFile = path;
-    Cat.StartOffset = test::WriteShow(path, spec);
+    Cat.StartOffset = test::WriteShow(path, showSpec);
     Cat.ShowSettings = &Settings;
     Settings.SS_DelayTime = 10;
     Settings.SS_UseRepeat = true;

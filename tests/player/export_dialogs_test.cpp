@@ -31,12 +31,12 @@ class ExportDialogsTest : public ::testing::Test {
   void SetUp() override {
     test::App();
     QGuiApplication::setApplicationDisplayName("我的相册");
-    test::TShowSpec spec;
+    test::TShowSpec showSpec;
     for (const char* n : {"C:\\photos\\a.jpg", "b.jpg", "c.jpg"})
-      spec.Images.push_back(Stored(n, test::LocalTime(2020, 5, 1, 10, 0, 0), test::Bytes(n)));
+      showSpec.Images.push_back(Stored(n, test::LocalTime(2020, 5, 1, 10, 0, 0), test::Bytes(n)));
     for (const char* n : {"x.mp3", "y.mp3"})
-      spec.Musics.push_back(Stored(n, test::LocalTime(2021, 1, 2, 3, 4, 6), test::Bytes(n)));
-    Offset = test::WriteShow(Dir.File("show"), spec);
+      showSpec.Musics.push_back(Stored(n, test::LocalTime(2021, 1, 2, 3, 4, 6), test::Bytes(n)));
+    Offset = test::WriteShow(Dir.File("show"), showSpec);
     Target = Dir.File("out");
     std::filesystem::create_directory(Target);
   }

@@ -35,11 +35,11 @@ class MainWinTest : public ::testing::Test {
 
   // A start page over a show made of these settings (and this preview picture).
   std::unique_ptr<TMainWin> Open(const TSSExeSettings& s, TBytes thumbnail = {}) {
-    test::TShowSpec spec;
-    spec.SettingData = WriteSettingsRecord(s);
-    spec.Thumbnail = std::move(thumbnail);
-    spec.Images.push_back(Stored("a.jpg", 0, test::Bytes("not decoded here")));
-    test::WriteShow(Dir.File("show"), spec);
+    test::TShowSpec showSpec;
+    showSpec.SettingData = WriteSettingsRecord(s);
+    showSpec.Thumbnail = std::move(thumbnail);
+    showSpec.Images.push_back(Stored("a.jpg", 0, test::Bytes("not decoded here")));
+    test::WriteShow(Dir.File("show"), showSpec);
     return std::make_unique<TMainWin>(Dir.File("show"));
   }
 
@@ -184,14 +184,14 @@ TEST_F(MainWinTest, StartupOutcome) {
   EXPECT_EQ(TMainWin(Dir.File("missing")).StartupResult(), TStartupResult::PackageDamaged);
 
   // A package whose settings record is missing or does not decode.
-  test::TShowSpec spec;
-  spec.SettingData.reset();
-  test::WriteShow(Dir.File("norecord"), spec);
+  test::TShowSpec showSpec;
+  showSpec.SettingData.reset();
+  test::WriteShow(Dir.File("norecord"), showSpec);
   TMainWin noRecord(Dir.File("norecord"));
   EXPECT_EQ(noRecord.StartupResult(), TStartupResult::SettingsUnreadable);
   EXPECT_EQ(noRecord.ShowSettings, nullptr);
-  spec.SettingData = test::Bytes("TPF0 broken");
-  test::WriteShow(Dir.File("garbage"), spec);
+  showSpec.SettingData = test::Bytes("TPF0 broken");
+  test::WriteShow(Dir.File("garbage"), showSpec);
   EXPECT_EQ(TMainWin(Dir.File("garbage")).StartupResult(), TStartupResult::SettingsUnreadable);
 
   TSSExeSettings s = WithDescription("");

@@ -117,11 +117,11 @@ class MusicTest : public ::testing::Test {
  protected:
   // A show whose tracks hold the given contents; the music opened as a window finds it.
   void Open(const std::vector<std::string>& tracks, int ssMusic = 1, bool audio = true) {
-    test::TShowSpec spec;
+    test::TShowSpec showSpec;
     for (size_t i = 0; i < tracks.size(); ++i)
-      spec.Musics.push_back({"track" + std::to_string(i) + ".mp3", 0, Bytes(tracks[i])});
+      showSpec.Musics.push_back({"track" + std::to_string(i) + ".mp3", 0, Bytes(tracks[i])});
     cat.DatabaseFile = dir.File("show.exe");
-    cat.StartOffset = test::WriteShow(cat.DatabaseFile, spec);
+    cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
     cat.TempFolder = AddBackslash(dir.Path());
     settings.SS_Music = ssMusic;
     cat.ShowSettings = &settings;

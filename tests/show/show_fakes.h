@@ -137,15 +137,15 @@ class ShowEngineTest : public ::testing::Test {
     Settings.SS_EffectList = "1";
   }
   void Start(int images, int tracks = 0) {
-    TShowSpec spec;
+    TShowSpec showSpec;
     for (int i = 0; i < images; ++i)
-      spec.Images.push_back(
+      showSpec.Images.push_back(
           {"img" + std::to_string(i) + ".jpg", 40000, Bytes("img" + std::to_string(i))});
     for (int i = 0; i < tracks; ++i)
-      spec.Musics.push_back({"t" + std::to_string(i) + ".mp3", 40000, Bytes("ID3")});
+      showSpec.Musics.push_back({"t" + std::to_string(i) + ".mp3", 40000, Bytes("ID3")});
     const std::string path = Dir.File("show.exe");
     Cat.DatabaseFile = path;
-    Cat.StartOffset = WriteShow(path, spec);
+    Cat.StartOffset = WriteShow(path, showSpec);
     Cat.TempFolder = Dir.File("tmp") + "/";
     ::mkdir(Cat.TempFolder.c_str(), 0700);
     Cat.ShowSettings = &Settings;

@@ -106,11 +106,11 @@ TEST(Digests, DamagedPictureIsNamedInEveryStoredForm) {
 
 TEST(Digests, ShowWithoutThemVerifiesWithANotice) {
   test::TTempDir dir;
-  test::TShowSpec spec;
-  spec.Images = {{"one.jpg", 0, test::Bytes("picture bytes")}};
-  spec.Musics = {{"two.mp3", 0, test::Bytes("track bytes")}};
+  test::TShowSpec showSpec;
+  showSpec.Images = {{"one.jpg", 0, test::Bytes("picture bytes")}};
+  showSpec.Musics = {{"two.mp3", 0, test::Bytes("track bytes")}};
   const std::string show = dir.File("show");
-  test::WriteShow(show, spec);
+  test::WriteShow(show, showSpec);
   auto v = test::RunPack({"verify", show});
   EXPECT_EQ(v.Status, 0) << v.Out;
   EXPECT_TRUE(Has(v.Out, "cannot be checked")) << v.Out;

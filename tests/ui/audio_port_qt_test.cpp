@@ -77,13 +77,13 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
     GTEST_SKIP() << "no audio output (scripts/test starts a null sink)";
   }
   test::TTempDir dir;
-  test::TShowSpec spec;
-  spec.Musics = {{"one.wav", 0, SineWav(1500, 440)}, {"two.wav", 0, SineWav(4000, 660)}};
+  test::TShowSpec showSpec;
+  showSpec.Musics = {{"one.wav", 0, SineWav(1500, 440)}, {"two.wav", 0, SineWav(4000, 660)}};
   TSSExeSettings settings;
   settings.SS_Music = 1;
   TMediaCatalogue cat;
   cat.DatabaseFile = dir.File("show.exe");
-  cat.StartOffset = test::WriteShow(cat.DatabaseFile, spec);
+  cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
   cat.TempFolder = AddBackslash(dir.Path());
   cat.ShowSettings = &settings;
   cat.SetWaveOutAvailable(WaveOutAvailable);
@@ -125,11 +125,11 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   App();
   if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
   test::TTempDir dir;
-  test::TShowSpec spec;
-  spec.Musics = {{"only.wav", 0, SineWav(900, 440)}};
+  test::TShowSpec showSpec;
+  showSpec.Musics = {{"only.wav", 0, SineWav(900, 440)}};
   TMediaCatalogue cat;
   cat.DatabaseFile = dir.File("show.exe");
-  cat.StartOffset = test::WriteShow(cat.DatabaseFile, spec);
+  cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
   cat.TempFolder = AddBackslash(dir.Path());
   cat.SetWaveOutAvailable(WaveOutAvailable);
   cat.OpenMusic();

@@ -44,18 +44,18 @@ class TRecordingAudio : public TAudioPort {
 class BrowserMusicTest : public ::testing::Test {
  protected:
   void Open(bool audio) {
-    test::TShowSpec spec;
+    test::TShowSpec showSpec;
     auto file = [](std::string name, std::string data) {
       test::TStoredFile f;
       f.Name = std::move(name);
       f.Data = test::Bytes(data);
       return f;
     };
-    spec.Images.push_back(file("a.png", "not a picture"));
-    spec.Musics.push_back(file("D:\\Music\\first.MP3", "first track"));
-    spec.Musics.push_back(file("second.wav", "second track"));
+    showSpec.Images.push_back(file("a.png", "not a picture"));
+    showSpec.Musics.push_back(file("D:\\Music\\first.MP3", "first track"));
+    showSpec.Musics.push_back(file("second.wav", "second track"));
     cat.DatabaseFile = dir.File("show.exe");
-    cat.StartOffset = test::WriteShow(cat.DatabaseFile, spec);
+    cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
     cat.TempFolder = AddBackslash(dir.Path());
     cat.ShowSettings = &settings;
     cat.SetWaveOutAvailable([audio] { return audio; });

@@ -41,19 +41,20 @@ TBytes Png(int w, int h, QColor c) {
 class FullScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::TShowSpec spec;
+    test::TShowSpec showSpec;
     // A camera photo (614 x 460, Canon EXIF), a photo without EXIF (320 x 240) and a
     // large plain picture (2000 x 1500).
-    spec.Images.push_back({"D:\\Fotos\\canon.jpg", 38851.5, ReadData("canon_ixus_v3.jpg"), 0, 614,
-                           460, 3, Png(120, 90, Qt::red)});
-    spec.Images.push_back({"D:\\Fotos\\casio.jpg", 38852.5, ReadData("casio_qv-7000sx_noexif.jpg"),
-                           0, 320, 240, 3, Png(120, 90, Qt::green)});
-    spec.Images.push_back({"D:\\Fotos\\big.png", 38853.5, Png(2000, 1500, Qt::blue), 0, 2000, 1500,
-                           8, Png(120, 80, Qt::blue)});
-    for (const auto& f : spec.Images) total += int64_t(f.Data.size());
+    showSpec.Images.push_back({"D:\\Fotos\\canon.jpg", 38851.5, ReadData("canon_ixus_v3.jpg"), 0,
+                               614, 460, 3, Png(120, 90, Qt::red)});
+    showSpec.Images.push_back({"D:\\Fotos\\casio.jpg", 38852.5,
+                               ReadData("casio_qv-7000sx_noexif.jpg"), 0, 320, 240, 3,
+                               Png(120, 90, Qt::green)});
+    showSpec.Images.push_back({"D:\\Fotos\\big.png", 38853.5, Png(2000, 1500, Qt::blue), 0, 2000,
+                               1500, 8, Png(120, 80, Qt::blue)});
+    for (const auto& f : showSpec.Images) total += int64_t(f.Data.size());
     show = dir.File("show.exe");
     cat.DatabaseFile = show;
-    cat.StartOffset = test::WriteShow(show, spec);
+    cat.StartOffset = test::WriteShow(show, showSpec);
     settings.BestFitWhenOpen = 1;
     settings.FullBKColor = 0x000000;
     cat.ShowSettings = &settings;

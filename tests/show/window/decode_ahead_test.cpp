@@ -16,15 +16,15 @@ TBytes DataFile(const std::string& name) {
 class DecodeAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TShowSpec spec;
-    spec.Images = {{"a.jpg", 0, DataFile("canon_eos_5d_mark_iii_22mp.jpg")},
-                   {"b.jpg", 0, DataFile("canon_ixus_v3.jpg")},
-                   {"c.bin", 0, Bytes("not a picture")},
-                   {"d.jpg", 0, DataFile("samsung_gt-i9000_orient6.jpg")},
-                   {"e.gif", 0, DataFile("gif_still_hopper.gif")}};
+    TShowSpec showSpec;
+    showSpec.Images = {{"a.jpg", 0, DataFile("canon_eos_5d_mark_iii_22mp.jpg")},
+                       {"b.jpg", 0, DataFile("canon_ixus_v3.jpg")},
+                       {"c.bin", 0, Bytes("not a picture")},
+                       {"d.jpg", 0, DataFile("samsung_gt-i9000_orient6.jpg")},
+                       {"e.gif", 0, DataFile("gif_still_hopper.gif")}};
     const std::string path = Dir.File("show.exe");
     Cat.DatabaseFile = path;
-    Cat.StartOffset = WriteShow(path, spec);
+    Cat.StartOffset = WriteShow(path, showSpec);
     Cat.ShowSettings = &Settings;
     Cat.OpenImages(false);
     ASSERT_EQ(Cat.ImageCount, 5);

@@ -46,13 +46,13 @@ class SlideShowWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    TShowSpec spec;
-    spec.Images = {{"red.png", 0, Png(Qt::red)},
-                   {"green.png", 0, Png(Qt::green)},
-                   {"blue.png", 0, Png(Qt::blue)}};
+    TShowSpec showSpec;
+    showSpec.Images = {{"red.png", 0, Png(Qt::red)},
+                       {"green.png", 0, Png(Qt::green)},
+                       {"blue.png", 0, Png(Qt::blue)}};
     const std::string path = Dir.File("show.exe");
     Cat.DatabaseFile = path;
-    Cat.StartOffset = WriteShow(path, spec);
+    Cat.StartOffset = WriteShow(path, showSpec);
     Cat.ShowSettings = &Settings;
     Settings.SS_DelayTime = 1;
     Settings.SS_BColor = 0x00102030;  // 0x00BBGGRR
