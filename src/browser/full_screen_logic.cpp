@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/swallow_failures.h"
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
 #include "browser/zoom_rules.h"
@@ -19,14 +20,6 @@ constexpr int kScrollPageStep = 500;
 constexpr int kScrollWheelStep = 100;
 constexpr int kScrollBottom = 1000000;
 
-// Runs a handler's work; a failure keeps the state reached and is not reported.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 }  // namespace
 
 TFullScreenLogic::TFullScreenLogic(TBrowserView& view, TBrowserFrame& frame,
@@ -37,8 +30,8 @@ TFullScreenLogic::TFullScreenLogic(TBrowserView& view, TBrowserFrame& frame,
   FRegularTimer = timers();
   FTopTimer->SetInterval(0);
   FRegularTimer->SetInterval(0);
-  FTopTimer->OnTimer = [this] { Guarded([this] { TopTimerTimer(); }); };
-  FRegularTimer->OnTimer = [this] { Guarded([this] { RegularTimerTimer(); }); };
+  FTopTimer->OnTimer = [this] { SwallowFailures([this] { TopTimerTimer(); }); };
+  FRegularTimer->OnTimer = [this] { SwallowFailures([this] { RegularTimerTimer(); }); };
 }
 
 TFullScreenLogic::~TFullScreenLogic() {
@@ -70,7 +63,7 @@ void TFullScreenLogic::ListViewChange(int index) {
   if (index != CurIndex) {
     CurIndex = index;
     FView.LockPainting();
-    Guarded([&] {
+    SwallowFailures([&] {
       FCatalogue.LoadImage(CurIndex);
       MagnifiedCopyValid = false;
       switch (FOptions.BestFitWhenOpen) {
@@ -92,7 +85,7 @@ void TFullScreenLogic::ListViewChange(int index) {
     });
     FView.UnlockPainting();
   }
-  Guarded([&] { UpdateStatusLine(); });
+  SwallowFailures([&] { UpdateStatusLine(); });
   FFrame.EndBusy();
 }
 
@@ -155,7 +148,7 @@ void TFullScreenLogic::ZoomAboutCentre(double percent) {
 }
 
 void TFullScreenLogic::ZoomIn() {
-  Guarded([&] {
+  SwallowFailures([&] {
     const double z = FView.Zoom();
     const double next = ZoomInStop(z, FitZoom());
     if (next != z) ZoomAboutCentre(next);
@@ -163,7 +156,7 @@ void TFullScreenLogic::ZoomIn() {
 }
 
 void TFullScreenLogic::ZoomOut() {
-  Guarded([&] {
+  SwallowFailures([&] {
     const double z = FView.Zoom();
     const double next = ZoomOutStop(z, FitZoom());
     if (next != z) ZoomAboutCentre(next);
@@ -172,19 +165,19 @@ void TFullScreenLogic::ZoomOut() {
 
 void TFullScreenLogic::ZoomTo(double percent) {
   FView.LockPainting();
-  Guarded([&] { ZoomAboutCentre(percent); });
+  SwallowFailures([&] { ZoomAboutCentre(percent); });
   FView.UnlockPainting();
 }
 
 void TFullScreenLogic::ZoomToFit() {
-  Guarded([&] {
+  SwallowFailures([&] {
     const double f = FitZoom();
     if (FView.Zoom() != f) FView.SetZoom(f);
   });
 }
 
 void TFullScreenLogic::UpdateCursor() {
-  Guarded([&] {
+  SwallowFailures([&] {
     if (!FView.HasFocus()) return;
     const TViewMouseMode mode = FView.MouseMode();
     if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
@@ -213,7 +206,7 @@ void TFullScreenLogic::ScrollBy(int dx, int dy) {
 // ---------------------------------------------------------------- view events
 
 void TFullScreenLogic::ImageViewKeyDown(int key, TShiftState s) {
-  Guarded([&] {
+  SwallowFailures([&] {
     const bool ctrlOrShift = s.OnlyCtrl() || s.OnlyShift();
     switch (key) {
       case vk::kControl:
@@ -317,14 +310,14 @@ void TFullScreenLogic::ImageViewKeyDown(int key, TShiftState s) {
 
 void TFullScreenLogic::ImageViewKeyUp(int key, TShiftState) {
   if (key != vk::kControl) return;
-  Guarded([&] {
+  SwallowFailures([&] {
     FView.SetMouseMode(TViewMouseMode::Pan);
     SetViewCursor(WholeVisible(0) ? cursors::kMagnifier : cursors::kOpenHand);
   });
 }
 
 void TFullScreenLogic::ImageViewMouseWheel(bool down, TShiftState s) {
-  Guarded([&] {
+  SwallowFailures([&] {
     enum { Browse, Scroll, Zoom } what;
     if (s.Shift)
       what = Browse;
@@ -352,7 +345,7 @@ void TFullScreenLogic::ImageViewMouseWheel(bool down, TShiftState s) {
 
 void TFullScreenLogic::ImageViewMouseDown(TMouseButton button, int x, int y) {
   if (button != TMouseButton::Left) return;
-  Guarded([&] {
+  SwallowFailures([&] {
     const TViewMouseMode mode = FView.MouseMode();
     if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
     if (FView.Zoom() > 200)
@@ -365,12 +358,12 @@ void TFullScreenLogic::ImageViewMouseDown(TMouseButton button, int x, int y) {
 }
 
 void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TShiftState s) {
-  Guarded([&] {
+  SwallowFailures([&] {
     if (!FView.HasFocus()) FView.SetFocus();
   });
   const bool idle = !buttons && s.None();
   if (idle) UpdateCursor();
-  Guarded([&] {
+  SwallowFailures([&] {
     if (idle) {
       // The strip comes back at the top edge and is sent away once the pointer leaves.
       if (y < kTopEdgeRows) {
@@ -420,7 +413,7 @@ void TFullScreenLogic::ImageViewMouseUp(TMouseButton button, int, int) {
     FFrame.Close();
     return;
   }
-  Guarded([&] { EndMagnifier(); });
+  SwallowFailures([&] { EndMagnifier(); });
 }
 
 void TFullScreenLogic::ImageViewDblClick() {
@@ -460,7 +453,7 @@ void TFullScreenLogic::TopTimerTimer() {
 
 void TFullScreenLogic::FillInfoPanel() {
   InfoDirty = false;
-  Guarded([&] { FFrame.FillInfoPanel(); });
+  SwallowFailures([&] { FFrame.FillInfoPanel(); });
 }
 
 // ---------------------------------------------------------------- magnifier
@@ -478,7 +471,7 @@ void TFullScreenLogic::BuildMagnifiedCopy(bool force) {
   }
   FFrame.BeginBusy();
   bool ok = false;
-  Guarded([&] { ok = FFrame.MakeMagnifiedCopy(f); });
+  SwallowFailures([&] { ok = FFrame.MakeMagnifiedCopy(f); });
   FFrame.EndBusy();
   if (ok) MagnifiedCopyValid = true;
 }

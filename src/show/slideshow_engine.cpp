@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/swallow_failures.h"
 #include "show/show_rules.h"
 
 namespace qv {
@@ -10,15 +11,6 @@ namespace {
 
 // The longest delay: every interval derived from it still fits a timer.
 constexpr int64_t kMaxDelayMs = 2000000000;
-
-// Runs f and swallows any failure: the show keeps the state it reached.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ void TSlideShowEngine::FormShow() {
     EffectsOn = false;
   }
   EffectCount = int32_t(EffectCodes.size());
-  Guarded([&] {
+  SwallowFailures([&] {
     FPorts.View->SetupView(WindowColor, FSettings.SS_Smooth, FSettings.SS_Stretch);
     FPorts.View->Blank();
   });
@@ -66,7 +58,7 @@ void TSlideShowEngine::FormShow() {
   MouseMoves = 0;
   SetShowCursor(TShowCursor::Hidden);
   BarPosition = 0;
-  Guarded([&] {
+  SwallowFailures([&] {
     FPorts.Panel->SetPosition(0, FCat.ImageCount);
     FPorts.Panel->SetPanelVisible(false);
   });
@@ -87,27 +79,27 @@ void TSlideShowEngine::BuildEffectOrder() {
 
 void TSlideShowEngine::FormActivate() {
   if (FActivated || ShowEnded || FClosed) {
-    Guarded([&] { FPorts.View->FocusIfActive(); });
+    SwallowFailures([&] { FPorts.View->FocusIfActive(); });
     return;
   }
   FActivated = true;
-  Guarded([&] {
+  SwallowFailures([&] {
     if (FCat.HasMusic()) {
       SetShowCursor(TShowCursor::Busy);
-      Guarded([&] { FCat.FirstMusic(); });
+      SwallowFailures([&] { FCat.FirstMusic(); });
       SetShowCursor(TShowCursor::Hidden);
     }
   });
-  Guarded([&] { ShowCurrent(true); });
-  Guarded([&] {
+  SwallowFailures([&] { ShowCurrent(true); });
+  SwallowFailures([&] {
     if (!Timed()) ShowPlayButton(true);
   });
-  Guarded([&] {
+  SwallowFailures([&] {
     FTimer->SetInterval(DelayMs);
     FTimer1->SetInterval(1000);
   });
-  Guarded([&] { FPorts.Host->InhibitScreenSaver(); });
-  Guarded([&] {
+  SwallowFailures([&] { FPorts.Host->InhibitScreenSaver(); });
+  SwallowFailures([&] {
     if (FCat.HasMusic() && FPorts.Music) FPorts.Music->StartMusic();
   });
 }
@@ -115,19 +107,19 @@ void TSlideShowEngine::FormActivate() {
 void TSlideShowEngine::FormClose() {
   if (FClosed) return;
   FClosed = true;
-  Guarded([&] {
+  SwallowFailures([&] {
     FTimer->SetInterval(0);
     FTimer1->SetInterval(0);
   });
   SetShowCursor(TShowCursor::Default);
-  Guarded([&] {
+  SwallowFailures([&] {
     if (FPorts.Music) FPorts.Music->StopMusic();
   });
-  Guarded([&] { FPorts.Host->UnInhibitScreenSaver(); });
+  SwallowFailures([&] { FPorts.Host->UnInhibitScreenSaver(); });
 }
 
 void TSlideShowEngine::Close() {
-  Guarded([&] { FPorts.Host->CloseWindow(); });
+  SwallowFailures([&] { FPorts.Host->CloseWindow(); });
 }
 
 // ---- showing and stepping ----
@@ -135,8 +127,8 @@ void TSlideShowEngine::Close() {
 void TSlideShowEngine::ShowCurrent(bool withTransition) {
   const bool effect = withTransition && EffectsOn && EffectCount > 0;
   if (effect) FPorts.View->PrepareTransition();
-  Guarded([&] { FCat.LoadCurrentImage(&FPorts.View->Sink()); });
-  Guarded([&] {
+  SwallowFailures([&] { FCat.LoadCurrentImage(&FPorts.View->Sink()); });
+  SwallowFailures([&] {
     if (FSettings.SS_UseText && FPorts.Caption) FPorts.Caption();
     if (effect) {
       const int32_t n = EffectCodes[size_t(EffectOrder[size_t(EffectCursor)])];
@@ -154,7 +146,7 @@ void TSlideShowEngine::TimerTimer(bool timedStep) {
   if (FTimer->Tag == 1) return;
   FTimer->Tag = 1;
   FTimer->SetInterval(0);
-  Guarded([&] {
+  SwallowFailures([&] {
     bool show = true, end = false;
     if (PendingSeek >= 0) {
       FCat.CurImage = PendingSeek;
@@ -176,7 +168,7 @@ void TSlideShowEngine::TimerTimer(bool timedStep) {
     if (show) ShowCurrent(timedStep);
     if (end) EndOfShow();
   });
-  Guarded([&] {
+  SwallowFailures([&] {
     if (!FPorts.Panel->PauseNoticeVisible() && !FClosed)
       FTimer->SetInterval(!timedStep && DelayMs > 0 ? std::max(1000, DelayMs - 1000)
                                                     : std::max(0, DelayMs));
@@ -188,14 +180,14 @@ void TSlideShowEngine::TimerTimer(bool timedStep) {
 void TSlideShowEngine::EndOfShow() {
   ShowEnded = true;
   SetShowCursor(TShowCursor::Default);
-  Guarded([&] { FPorts.Host->ShowEndMessage(); });
+  SwallowFailures([&] { FPorts.Host->ShowEndMessage(); });
   Close();
 }
 
 void TSlideShowEngine::StepNow(bool backward) {
   ShowPanelBriefly();
   FPorts.View->LockPainting();
-  Guarded([&] {
+  SwallowFailures([&] {
     if (FPorts.View->TransitionRunning()) FPorts.View->Blank();
     StepBackward = backward;
     TimerTimer(false);
@@ -234,18 +226,18 @@ void TSlideShowEngine::TogglePause() {
   TShowPanel& panel = *FPorts.Panel;
   if (FTimer->Interval() != 0) {
     FTimer->SetInterval(0);
-    Guarded([&] { panel.SetPauseNoticeVisible(true); });
+    SwallowFailures([&] { panel.SetPauseNoticeVisible(true); });
     ShowPlayButton(true);
-    Guarded([&] {
+    SwallowFailures([&] {
       if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->PauseMusic();
     });
     SetShowCursor(TShowCursor::Default);
     SetPanelVisible(true);
   } else {
     FTimer->SetInterval(100);
-    Guarded([&] { panel.SetPauseNoticeVisible(false); });
+    SwallowFailures([&] { panel.SetPauseNoticeVisible(false); });
     ShowPlayButton(false);
-    Guarded([&] {
+    SwallowFailures([&] {
       if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
     });
     SetShowCursor(TShowCursor::Hidden);
@@ -256,7 +248,7 @@ void TSlideShowEngine::TogglePause() {
 void TSlideShowEngine::RestartFromFirst() {
   if (FClosed || ShowEnded) return;
   FPorts.View->LockPainting();
-  Guarded([&] {
+  SwallowFailures([&] {
     if (FPorts.View->TransitionRunning()) FPorts.View->Blank();
     FCat.CurImage = 0;
     FLastBackward = false;
@@ -269,7 +261,7 @@ void TSlideShowEngine::RestartFromFirst() {
 
 void TSlideShowEngine::GoLast() {
   if (FClosed || ShowEnded) return;
-  Guarded([&] {
+  SwallowFailures([&] {
     if (Timed()) ShowPanelBriefly();
     FCat.CurImage = FCat.ImageCount - 1;
     FLastBackward = false;
@@ -282,7 +274,7 @@ void TSlideShowEngine::SeekTo(int position) {
   if (FClosed || ShowEnded) return;
   PendingSeek = position - 1;
   FTimer->SetInterval(100);
-  Guarded([&] {
+  SwallowFailures([&] {
     if (FPorts.Prefetch && PendingSeek >= 0) FPorts.Prefetch->Want({PendingSeek});
   });
 }
@@ -299,11 +291,11 @@ void TSlideShowEngine::ResetShow() {
     FTimer->SetInterval(DelayMs);
     FTimer->SetEnabled(true);
   }
-  Guarded([&] { FPorts.Panel->SetPauseNoticeVisible(false); });
-  Guarded([&] {
+  SwallowFailures([&] { FPorts.Panel->SetPauseNoticeVisible(false); });
+  SwallowFailures([&] {
     if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
   });
-  Guarded([&] { FPorts.View->FocusIfActive(); });
+  SwallowFailures([&] { FPorts.View->FocusIfActive(); });
 }
 
 // ---- decoding ahead ----
@@ -320,7 +312,7 @@ int32_t TSlideShowEngine::NextPosition(bool backward) const {
 
 void TSlideShowEngine::WantAhead() {
   if (!FPorts.Prefetch) return;
-  Guarded([&] {
+  SwallowFailures([&] {
     std::vector<int32_t> want;
     if (PendingSeek >= 0) want.push_back(PendingSeek);
     const int32_t next = NextPosition(FLastBackward);
@@ -332,11 +324,11 @@ void TSlideShowEngine::WantAhead() {
 // ---- panel ----
 
 void TSlideShowEngine::SetPanelVisible(bool visible) {
-  Guarded([&] { FPorts.Panel->SetPanelVisible(visible); });
+  SwallowFailures([&] { FPorts.Panel->SetPanelVisible(visible); });
 }
 
 void TSlideShowEngine::ShowPlayButton(bool visible) {
-  Guarded([&] { FPorts.Panel->ShowPlayButton(visible); });
+  SwallowFailures([&] { FPorts.Panel->ShowPlayButton(visible); });
 }
 
 void TSlideShowEngine::UpdatePosition() {
@@ -347,13 +339,13 @@ void TSlideShowEngine::UpdatePosition() {
 void TSlideShowEngine::ShowPanelBriefly() {
   MouseMoves = 0;
   IdleTicks = 1;
-  Guarded([&] { UpdatePosition(); });
+  SwallowFailures([&] { UpdatePosition(); });
   SetPanelVisible(true);
 }
 
 void TSlideShowEngine::SetShowCursor(TShowCursor c) {
   CursorShown = c != TShowCursor::Hidden;
-  Guarded([&] { FPorts.View->SetCursor(c); });
+  SwallowFailures([&] { FPorts.View->SetCursor(c); });
 }
 
 // ---- idle timer ----
@@ -361,7 +353,7 @@ void TSlideShowEngine::SetShowCursor(TShowCursor c) {
 void TSlideShowEngine::Timer1Timer() {
   if (FTimer1->Tag == 1 || FClosed) return;
   FTimer1->Tag = 1;
-  Guarded([&] {
+  SwallowFailures([&] {
     if (ShowEnded || FPorts.Panel->PauseNoticeVisible()) return;
     if (CursorShown && FPorts.Panel->MouseInPanel()) return;
     if (IdleTicks < 0) IdleTicks = 0;
@@ -408,7 +400,7 @@ void TSlideShowEngine::ImageView2KeyDown(TShowKey key) {
     case TShowKey::Other:
       return;
   }
-  Guarded([&] { FPorts.Host->FlushKeyMessages(); });
+  SwallowFailures([&] { FPorts.Host->FlushKeyMessages(); });
 }
 
 void TSlideShowEngine::ImageView2MouseDown(TShowButton b) {
@@ -430,7 +422,7 @@ void TSlideShowEngine::ImageView2MouseMove(int x, int y) {
   if (x == LastMouseX && y == LastMouseY) return;
   LastMouseX = x;
   LastMouseY = y;
-  Guarded([&] {
+  SwallowFailures([&] {
     if (!FPorts.View->HasFocus()) FPorts.View->TakeFocus();
   });
   if (++MouseMoves >= 10) {
@@ -449,25 +441,25 @@ void TSlideShowEngine::PosBarMouseDown(int x, int barWidth) {
   const int v = PosBarValue(FCat.ImageCount, x, barWidth);
   if (v != BarPosition && v >= 1) {
     BarPosition = v;
-    Guarded([&] { FPorts.Panel->SetPosition(v, FCat.ImageCount); });
+    SwallowFailures([&] { FPorts.Panel->SetPosition(v, FCat.ImageCount); });
     SeekTo(v);
   }
-  Guarded([&] { FPorts.View->FocusIfActive(); });
+  SwallowFailures([&] { FPorts.View->FocusIfActive(); });
 }
 
 void TSlideShowEngine::BntPauseClick() {
   TogglePause();
-  Guarded([&] { FPorts.View->FocusIfActive(); });
+  SwallowFailures([&] { FPorts.View->FocusIfActive(); });
 }
 
 void TSlideShowEngine::BntPrevClick() {
   RequestStep(true);
-  Guarded([&] { FPorts.View->FocusIfActive(); });
+  SwallowFailures([&] { FPorts.View->FocusIfActive(); });
 }
 
 void TSlideShowEngine::BntNextClick() {
   RequestStep(false);
-  Guarded([&] { FPorts.View->FocusIfActive(); });
+  SwallowFailures([&] { FPorts.View->FocusIfActive(); });
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-// One QApplication for the whole widget test program, made before the first test runs
+// One QApplication for a whole widget test program, made before the first test runs
 // (the offscreen platform: the test CMake sets QT_QPA_PLATFORM).
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ class TQtAppEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "qv_ui_tests";
+    static char name[] = "qv_widget_tests";
     static char* argv[] = {name, nullptr};
     FApp = std::make_unique<QApplication>(argc, argv);
   }
