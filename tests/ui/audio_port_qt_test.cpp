@@ -126,7 +126,7 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
   test::TTempDir dir;
   test::TShowSpec showSpec;
-  showSpec.Musics = {{"only.wav", 0, SineWav(900, 440)}};
+  showSpec.Musics = {{"only.wav", 0, SineWav(2000, 440)}};
   TMediaCatalogue cat;
   cat.DatabaseFile = dir.File("show.exe");
   cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
@@ -137,20 +137,21 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   TBackgroundMusic music(cat, port, QtTimerFactory());
   cat.FirstMusic();
   music.StartMusic();
-  // Count the times the position falls back to the start after being well in.
+  // Count the times the position falls well back after having advanced: once per loop.
+  // The position is sampled, so only a clear fall counts, whatever the sampling rate.
   int loops = 0;
-  bool late = false;
+  int64_t highest = 0;
   EXPECT_TRUE(WaitFor(
       [&] {
         const int64_t p = port.PositionMs();
-        if (p > 500) late = true;
-        if (late && p < 300) {
+        if (p > highest) highest = p;
+        if (highest >= 800 && p + 600 < highest) {
           ++loops;
-          late = false;
+          highest = p;
         }
         return loops >= 2;
       },
-      8000));
+      20000));
   EXPECT_TRUE(music.Playing());
 }
 
