@@ -527,22 +527,19 @@ static int Follow(int other, int newSide, int side) {
 }
 
 void TImageView::ResampleToWidth(int w, TZoomFilter f) {
-  QImage& img = LayerBitmap();
+  const QImage& img = LayerBitmap();
   if (w < 1 || img.isNull()) return;
-  const int h = Follow(img.height(), w, img.width());
-  QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
-  if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
-  img = std::move(scaled);
-  if (F->Current == 0)
-    PictureChanged();
-  else
-    RequestPaint();
+  ResampleLayer(w, Follow(img.height(), w, img.width()), f);
 }
 
 void TImageView::ResampleToHeight(int h, TZoomFilter f) {
-  QImage& img = LayerBitmap();
+  const QImage& img = LayerBitmap();
   if (h < 1 || img.isNull()) return;
-  const int w = Follow(img.width(), h, img.height());
+  ResampleLayer(Follow(img.width(), h, img.height()), h, f);
+}
+
+void TImageView::ResampleLayer(int w, int h, TZoomFilter f) {
+  QImage& img = LayerBitmap();
   QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
   if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
   img = std::move(scaled);

@@ -167,6 +167,8 @@ class TImageView : public QWidget, public TImageViewSink {
   void wheelEvent(QWheelEvent*) override;
 
  private:
+  // Resamples the current layer to w x h; a size too large to allocate leaves it as it was.
+  void ResampleLayer(int w, int h, TZoomFilter f);
   void Draw(QPainter& p, bool withOverlay);
   void PictureChanged();
   void ApplyFit();

@@ -9,28 +9,16 @@
 #include <cmath>
 
 #include "picture/picture_reader.h"
+#include "show/window/caption_test_support.h"
 
 namespace qv {
 namespace {
 
 void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "caption_render_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  test::EnsureCaptionApp();
 }
-
-// White DejaVu Sans at 14 points, no box, no shadow, bottom right: a fixed font for
-// exact geometry.
 TSSExeSettings Plain() {
-  TSSExeSettings s;
-  s.SS_UseText = true;
-  s.SS_TextFont = "DejaVu Sans";
-  s.SS_TextSize = 14;
-  s.SS_TextColor = 0xFFFFFF;
-  s.SS_TextPosition = 6;
-  s.SS_TextTrans = 100;
-  return s;
+  return test::PlainCaptionSettings();
 }
 
 class CaptionRender : public ::testing::Test {

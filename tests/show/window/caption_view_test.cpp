@@ -10,27 +10,19 @@
 #include "app/settings_json.h"
 #include "picture/picture_reader.h"
 #include "show/window/caption_render.h"
+#include "show/window/caption_test_support.h"
 #include "ui/image_view.h"
 
 namespace qv {
 namespace {
 
 void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "caption_view_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  test::EnsureCaptionApp();
 }
 
 TSSExeSettings Plain() {
-  TSSExeSettings s;
-  s.SS_UseText = true;
+  TSSExeSettings s = test::PlainCaptionSettings();
   s.SS_Text = "Caption";
-  s.SS_TextFont = "DejaVu Sans";
-  s.SS_TextSize = 14;
-  s.SS_TextColor = 0xFFFFFF;
-  s.SS_TextPosition = 6;
-  s.SS_TextTrans = 100;
   return s;
 }
 
