@@ -2,7 +2,9 @@
 // (trailer, header, directory, table headers, record and index chains, blob areas) are
 // walked from the raw bytes here; record values, blobs and the settings are then decoded
 // through the engine, and index orders checked against the keys.
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +27,45 @@ namespace qv::pack {
 
 namespace {
 
+// The show mapped read-only for the structure walk, which touches only the database's
+// own structures (headers, tabs, records): the stored files in between are never paged
+// in here. The file must not shrink while it is mapped (as with any checker reading a
+// file another program truncates at the same time).
+class TMappedFile {
+ public:
+  explicit TMappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      throw std::runtime_error(path + ": not a regular file");
+    }
+    if (st.st_size > 0) {
+      FSize = size_t(st.st_size);
+      void* m = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, fd, 0);
+      FData = m == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(m);
+    }
+    const int err = errno;
+    ::close(fd);
+    if (FSize && !FData) throw std::runtime_error(path + ": " + std::strerror(err));
+  }
+  ~TMappedFile() {
+    if (FData) ::munmap(const_cast<uint8_t*>(FData), FSize);
+  }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  const uint8_t* data() const { return FData; }
+  size_t size() const { return FSize; }
+
+ private:
+  const uint8_t* FData = nullptr;
+  size_t FSize = 0;
+};
+
 class TVerifier {
  public:
-  TVerifier(TBytes file, int32_t offset) : FFile(std::move(file)), FOffset(offset) {}
+  TVerifier(const TMappedFile& file, int32_t offset) : FFile(file), FOffset(offset) {}
   std::vector<std::string> Problems;
 
   void Fail(const std::string& what) { Problems.push_back(what); }
@@ -170,26 +208,107 @@ class TVerifier {
     }
   }
 
-  TBytes FFile;
+  const TMappedFile& FFile;
   int32_t FOffset;
 };
 
-// Decodes every record and blob through the engine; checks index orders by key.
-void DecodeAll(TTinyDatabase& db, const std::string& table, std::vector<std::string>& problems) {
+// The stored files' contents against the digests our builder records beside them, taken
+// while the decode pass has each file in hand. On a terminal, once the check has read
+// enough to take a while, a progress line counts the files.
+class TDigestCheck {
+ public:
+  explicit TDigestCheck(std::vector<std::string>& problems)
+      : FProblems(problems), FProgress(::isatty(STDERR_FILENO) != 0) {}
+  ~TDigestCheck() { EndProgress(); }
+
+  // Whether some table lacked the digest field (a show from another builder).
+  bool Missing = false;
+
+  void Check(const std::string& where, const TBytes& bytes, const std::string& digest) {
+    FBytes += int64_t(bytes.size());
+    if (Sha256Hex(bytes) != digest)
+      FProblems.push_back(where + "the stored file does not match its digest");
+  }
+  void CannotRead(const std::string& where, const std::exception& e) {
+    FProblems.push_back(where + "the stored file cannot be read: " + e.what());
+  }
+  void Progress(const std::string& table, int done, int total) {
+    if (!FProgress || FBytes < (int64_t(64) << 20)) return;
+    std::fprintf(stderr, "\rchecking %s: %d of %d, %lld MB", table.c_str(), done, total,
+                 static_cast<long long>(FBytes >> 20));
+    std::fflush(stderr);
+    FShown = true;
+  }
+
+ private:
+  void EndProgress() {
+    if (!FShown) return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    FShown = false;
+  }
+
+  std::vector<std::string>& FProblems;
+  bool FProgress;
+  bool FShown = false;
+  int64_t FBytes = 0;
+};
+
+// The stored-file table a name belongs to: its file, name and digest fields.
+struct TStoredFiles {
+  const char* Table;
+  const char* Data;
+  const char* Name;
+  const char* Digest;
+};
+constexpr TStoredFiles kStoredFiles[] = {
+    {package::images::kTable, package::images::kImageData, package::images::kFileName,
+     package::images::kSha256},
+    {package::musics::kTable, package::musics::kMusicData, package::musics::kFileName,
+     package::musics::kSha256},
+};
+
+// Decodes every record and blob through the engine, once; checks the stored files
+// against their digests on the way and index orders by key. In the stored-file tables
+// a blob that cannot be decoded is named and the pass goes on; elsewhere it ends the
+// table's check.
+void DecodeAll(TTinyDatabase& db, const std::string& table, std::vector<std::string>& problems,
+               TDigestCheck& digests) {
   TTinyTable t;
   t.SetDatabaseName(db.DatabaseName());
   t.SetTableName(table);
   t.SetPhysicalOrder(true);
   try {
     t.Open();
-    for (t.First(); !t.Eof(); t.Next())
+    const TStoredFiles* files = nullptr;
+    for (const auto& s : kStoredFiles)
+      if (table == s.Table) files = &s;
+    TField* data = files ? t.FindField(files->Data) : nullptr;
+    TField* name = files ? t.FindField(files->Name) : nullptr;
+    TField* digest = files ? t.FindField(files->Digest) : nullptr;
+    if (files && !digest) digests.Missing = true;
+    const int total = t.RecordCount();
+    int done = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
       for (int i = 0; i < t.FieldCount(); ++i) {
         TField& f = t.Fields(i);
-        if (f.IsBlob())
-          t.CreateBlobStream(f, bmRead);
-        else
+        if (!f.IsBlob()) {
           (void)f.AsString();
+        } else if (&f != data || !name) {
+          t.CreateBlobStream(f, bmRead);
+        } else {
+          const std::string where = table + ": record " + std::to_string(t.CurrentRecordNumber()) +
+                                    " (" + name->AsString() + "): ";
+          try {
+            auto stream = t.CreateBlobStream(f, bmRead);
+            if (digest) digests.Check(where, stream->Bytes(), digest->AsString());
+          } catch (const std::exception& e) {
+            digests.CannotRead(where, e);
+          }
+        }
       }
+      if (data) digests.Progress(table, ++done, total);
+    }
     const auto& defs = t.TableIO()->FieldDefs();
     for (size_t ix = 0; ix < t.IndexDefs().size(); ++ix) {
       const auto& idx = t.IndexDefs()[ix];
@@ -217,72 +336,6 @@ void DecodeAll(TTinyDatabase& db, const std::string& table, std::vector<std::str
   }
 }
 
-// The stored files' contents against the digests our builder records beside them.
-// Returns false when the table has no digest field (a show from another builder).
-class TDigestCheck {
- public:
-  explicit TDigestCheck(std::vector<std::string>& problems)
-      : FProblems(problems), FProgress(::isatty(STDERR_FILENO) != 0) {}
-  ~TDigestCheck() { EndProgress(); }
-
-  bool Table(TTinyDatabase& db, const char* table, const char* blobField, const char* nameField,
-             const char* digestField) {
-    TTinyTable t;
-    t.SetDatabaseName(db.DatabaseName());
-    t.SetTableName(table);
-    t.SetPhysicalOrder(true);
-    try {
-      t.Open();
-    } catch (const std::exception&) {
-      return true;  // reported with the tables the player needs
-    }
-    try {
-      TField* digest = t.FindField(digestField);
-      if (!digest) return false;
-      const int total = t.RecordCount();
-      int done = 0;
-      for (t.First(); !t.Eof(); t.Next()) {
-        std::string name = t.FieldByName(nameField).AsString();
-        const std::string where = std::string(table) + ": record " +
-                                  std::to_string(t.CurrentRecordNumber()) + " (" + name + "): ";
-        try {
-          TBytes bytes = t.CreateBlobStream(t.FieldByName(blobField), bmRead)->Bytes();
-          FBytes += int64_t(bytes.size());
-          if (Sha256Hex(bytes) != digest->AsString())
-            FProblems.push_back(where + "the stored file does not match its digest");
-        } catch (const std::exception& e) {
-          FProblems.push_back(where + "the stored file cannot be read: " + e.what());
-        }
-        Progress(table, ++done, total);
-      }
-    } catch (const std::exception& e) {
-      FProblems.push_back(std::string(table) + ": " + e.what());
-    }
-    return true;
-  }
-
- private:
-  // On a terminal, once the check has read enough to take a while, a line that counts.
-  void Progress(const char* table, int done, int total) {
-    if (!FProgress || FBytes < (int64_t(64) << 20)) return;
-    std::fprintf(stderr, "\rchecking %s: %d of %d, %lld MB", table, done, total,
-                 static_cast<long long>(FBytes >> 20));
-    std::fflush(stderr);
-    FShown = true;
-  }
-  void EndProgress() {
-    if (!FShown) return;
-    std::fprintf(stderr, "\r\033[K");
-    std::fflush(stderr);
-    FShown = false;
-  }
-
-  std::vector<std::string>& FProblems;
-  bool FProgress;
-  bool FShown = false;
-  int64_t FBytes = 0;
-};
-
 }  // namespace
 
 int CmdVerify(const TArgs& argsIn) {
@@ -295,9 +348,9 @@ int CmdVerify(const TArgs& argsIn) {
     return 2;
   }
   opt.File = args[0];
-  // The check holds the show and reads every stored file, one large buffer after the
-  // other: keep freed buffers for reuse instead of handing them back to the system and
-  // faulting fresh pages in for the next one.
+  // The check reads every stored file, one large buffer after the other: keep freed
+  // buffers for reuse instead of handing them back to the system and faulting fresh
+  // pages in for the next one.
   ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
   ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::vector<std::string> problems;
@@ -307,18 +360,19 @@ int CmdVerify(const TArgs& argsIn) {
     std::printf("trailer: no valid package (应用程序已损坏！)\n");
     return 1;
   }
-  TBytes file;
+  std::unique_ptr<TMappedFile> file;
   try {
-    file = ReadWholeFile(opt.File);
+    file = std::make_unique<TMappedFile>(opt.File);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;
   }
-  if (offset < 0 || int64_t(offset) > int64_t(file.size()) - fmt::kTrailerSize) {
+  const TMappedFile& mapped = *file;
+  if (offset < 0 || int64_t(offset) > int64_t(mapped.size()) - fmt::kTrailerSize) {
     std::printf("trailer: start offset %d lies outside the file\n", offset);
     return 1;
   }
-  TVerifier v(std::move(file), offset);
+  TVerifier v(mapped, offset);
   std::vector<std::string> tables;
   bool structureOk = v.Structure(tables);
   problems = v.Problems;
@@ -326,7 +380,14 @@ int CmdVerify(const TArgs& argsIn) {
     opt.Offset = offset;
     try {
       std::unique_ptr<TTinyDatabase> db = OpenPackageDatabase(opt);
-      for (const auto& t : tables) DecodeAll(*db, t, problems);
+      {
+        TDigestCheck digests(problems);
+        for (const auto& t : tables) DecodeAll(*db, t, problems, digests);
+        if (digests.Missing)
+          notices.push_back(
+              "digests: not recorded in this show; the contents of its stored files "
+              "cannot be checked");
+      }
       // The package tables the player reads.
       auto count = [&](const char* name) {
         TTinyTable t;
@@ -357,17 +418,6 @@ int CmdVerify(const TArgs& argsIn) {
               s.CreateBlobStream(s.FieldByName(package::settings::kSettingData), bmRead)->Bytes());
       } catch (const std::exception& e) {
         problems.push_back(std::string("settings: ") + e.what());
-      }
-      {
-        TDigestCheck digests(problems);
-        const bool images = digests.Table(*db, package::images::kTable, package::images::kImageData,
-                                          package::images::kFileName, package::images::kSha256);
-        const bool musics = digests.Table(*db, package::musics::kTable, package::musics::kMusicData,
-                                          package::musics::kFileName, package::musics::kSha256);
-        if (!images || !musics)
-          notices.push_back(
-              "digests: not recorded in this show; the contents of its stored files "
-              "cannot be checked");
       }
       try {
         TTinyTable im, th;
