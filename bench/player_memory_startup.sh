@@ -5,11 +5,13 @@
 #
 # Generates a show of 1000 pictures of mixed sizes up to 24 megapixels (scaled from a
 # bundled camera photo with vips; a few minutes the first time, kept in
-# $QV_BENCH_CACHE, default BUILD_DIR/bench-show), then under a private Xvfb + openbox:
+# $QV_BENCH_CACHE, default BUILD_DIR/bench-show), then under a private Xvfb + openbox
+# with a session bus:
 #   1. start-up time to the start page: from process start until its window is mapped
-#      and its preview picture is drawn (polled every 10 ms);
+#      and the middle of its preview shows the first picture (bench/startup_probe, an
+#      Xlib poll every 2 ms; median of QV_BENCH_RUNS runs, default 5);
 #   2. start-up time to the first picture of a show without start page (the same
-#      pictures): until the middle of the screen leaves the background colour;
+#      pictures): until the middle of the screen shows that picture;
 #   3. peak resident memory (VmHWM) of the player while the show plays for a minute
 #      (QV_BENCH_PLAY seconds) with decode-ahead, and then the browser is opened.
 # Not a test: it prints figures and returns 0 even when a figure misses its target.
@@ -21,7 +23,7 @@ PLAYER=$BUILD/src/tools/quorvex
 COUNT=${QV_BENCH_COUNT:-1000}
 PLAY=${QV_BENCH_PLAY:-60}
 CACHE=${QV_BENCH_CACHE:-$BUILD/bench-show}
-for tool in Xvfb openbox xdotool vips /usr/bin/import; do
+for tool in Xvfb openbox xdotool vips /usr/bin/import dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
 done
 [ -x "$PACK" ] && [ -x "$PLAYER" ] || { echo "build quorvex and quorvex-pack first"; exit 1; }
@@ -84,7 +86,8 @@ if [ ! -s "$CACHE/show" ] || [ ! -s "$CACHE/direct" ] || [ "$PLAYER" -nt "$CACHE
 fi
 echo "show: $(ls "$PICS" | wc -l) pictures, $(du -h "$CACHE/show" | cut -f1)"
 
-# ---- a display of our own
+# ---- a display of our own, with a session bus as a desktop has one (without it every
+# start spends time autolaunching a bus for the X display)
 fdfile=$W/display
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 PIDS+=($!)
@@ -93,25 +96,61 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 openbox --sm-disable >/dev/null 2>&1 &
 PIDS+=($!)
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null)
+export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -n1)
+PIDS+=("$(echo "$bus" | sed -n 2p)")
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-pixel() { /usr/bin/import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}'; }
+pixel() { /usr/bin/import -window "${3:-root}" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'; }
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+PROBE=$BUILD/bench/startup_probe
+[ -x "$PROBE" ] || { echo "build the startup_probe target first"; exit 1; }
 
-# 1. To the start page: its window mapped and its preview (white panel, picture inside)
-# drawn.
-t0=$(now_ms)
+# ---- start-up times, measured by startup_probe (Xlib, polling every 2 ms from the
+# moment it starts the player). The colour to wait for is read from a first, untimed
+# run, which also brings the show into the page cache.
+# 1. To the start page: its window mapped, and the middle of its preview (at 6,9 +
+# 293 x 180 inside the window) showing the first picture's thumbnail.
 "$CACHE/show" >/dev/null 2>&1 &
 P=$!
 PIDS+=($P)
-until wid=$(xdotool search --onlyvisible --pid "$P" --name '^Memory bench$' 2>/dev/null); do sleep 0.01; done
-t_mapped=$(($(now_ms) - t0))
-# The preview lies at 6,9 + 293 x 180 inside the window; its middle leaves white once
-# the picture is drawn.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-until p=$(pixel $((X + 150)) $((Y + 99))) && [ -n "$p" ] && [ "$p" != "#FFFFFF" ]; do sleep 0.01; done
-t_page=$(($(now_ms) - t0))
+until wid=$(xdotool search --onlyvisible --pid "$P" --name '^Memory bench$' 2>/dev/null); do sleep 0.05; done
+sleep 1.5
+page_colour=$(pixel 150 99 "$wid")
+kill "$P"
+wait "$P" 2>/dev/null || true
+runs=${QV_BENCH_RUNS:-5}
+for ((r = 0; r < runs; r++)); do
+  "$PROBE" --title 'Memory bench' --pixel 150 99 --is "$page_colour" -- "$CACHE/show" 2>/dev/null >"$W/probe"
+  awk '/mapped_ms/ {print $2}' "$W/probe" >>"$W/mapped"
+  awk '/painted_ms/ {print $2}' "$W/probe" >>"$W/page"
+  sleep 0.3
+done
+t_mapped=$(median <"$W/mapped")
+t_page=$(median <"$W/page")
 
+# 2. To the first picture of a show without start page: the middle of the screen
+# showing the first picture.
+"$CACHE/direct" >/dev/null 2>&1 &
+P=$!
+PIDS+=($P)
+sleep 3
+first_colour=$(pixel 960 540)
+kill "$P"
+wait "$P" 2>/dev/null || true
+for ((r = 0; r < runs; r++)); do
+  "$PROBE" --pixel 960 540 --is "$first_colour" -- "$CACHE/direct" 2>/dev/null >"$W/probe"
+  awk '/painted_ms/ {print $2}' "$W/probe" >>"$W/first"
+  sleep 0.3
+done
+t_first=$(median <"$W/first")
+
+# 3. Peak memory: the show plays for a minute, then the browser.
+"$CACHE/show" >/dev/null 2>&1 &
+P=$!
+PIDS+=($P)
+until wid=$(xdotool search --onlyvisible --pid "$P" --name '^Memory bench$' 2>/dev/null); do sleep 0.05; done
+sleep 1
 # 3. Play for a minute, then the browser.
 xdotool mousemove --window "$wid" 50 209 click 1
 sleep "$PLAY"
@@ -128,21 +167,11 @@ sleep 1
 kill "$P" 2>/dev/null || true
 wait "$P" 2>/dev/null || true
 
-# 2. To the first picture of a show without start page: the middle of the screen
-# leaves the black background.
-t0=$(now_ms)
-"$CACHE/direct" >/dev/null 2>&1 &
-P=$!
-PIDS+=($P)
-until p=$(pixel 960 540) && [ -n "$p" ] && [ "$p" != "#000000" ] && xdotool search --onlyvisible --pid "$P" >/dev/null 2>&1; do sleep 0.01; done
-t_first=$(($(now_ms) - t0))
-kill "$P" 2>/dev/null || true
-
-verdict() { if (($1 <= $2)); then echo "ok"; else echo "OVER"; fi; }
+verdict() { if (($1 < 0)); then echo "NOT SEEN"; elif (($1 <= $2)); then echo "ok"; else echo "OVER"; fi; }
 echo
 printf '%-52s %8s   %s\n' "figure" "measured" "target"
 printf '%-52s %6d ms   %s\n' "start to start page window mapped" "$t_mapped" "-"
 printf '%-52s %6d ms   <= 300 ms  %s\n' "start to start page painted (preview drawn)" "$t_page" "$(verdict "$t_page" 300)"
 printf '%-52s %6d ms   <= 500 ms  %s\n' "start to first slideshow picture painted" "$t_first" "$(verdict "$t_first" 500)"
 printf '%-52s %6d MB   <= 200 MB  %s\n' "peak resident memory (VmHWM), ${PLAY}s play + browser" "$((peak / 1024))" "$(verdict $((peak / 1024)) 200)"
-echo "(times include the 10 ms polling and one screen grab, about 20-40 ms)"
+echo "(start-up times: median of $runs runs, polled every 2 ms; -1 means not seen within 20 s)"

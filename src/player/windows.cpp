@@ -1,5 +1,7 @@
 #include "player/windows.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 
 #include "player/main_win.h"
@@ -22,6 +24,13 @@ void CloseIfOpen(TTinyTable& t) {
   }
 }
 
+// A closed window leaves its pictures' memory free but held by the allocator (in the
+// arenas of the threads that decoded them); hand it back so the start page, and the next
+// window, start from the page's own footprint.
+void ReleaseFreedMemory() {
+  ::malloc_trim(0);
+}
+
 }  // namespace
 
 void RunSlideShow(TMainWin& w) {
@@ -36,6 +45,7 @@ void RunSlideShow(TMainWin& w) {
   }
   CloseIfOpen(w.Catalogue.ImageDB);
   CloseIfOpen(w.Catalogue.MusicDB);
+  ReleaseFreedMemory();
 }
 
 void RunBrowser(TMainWin& w) {
@@ -53,6 +63,7 @@ void RunBrowser(TMainWin& w) {
   CloseIfOpen(w.Catalogue.ImageDB);
   CloseIfOpen(w.Catalogue.ThumbDB);
   CloseIfOpen(w.Catalogue.MusicDB);
+  ReleaseFreedMemory();
 }
 
 }  // namespace qv
