@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Export through the real folder dialog: every stored file is written into a new folder
-# with its stored time; a second export into the same folder asks before overwriting,
+# Export through the real folder dialog: into a new folder made with the dialog's own
+# new-folder button, every stored file is written with its stored time; a second export into the same folder asks before overwriting,
 # and "否(&N)" keeps the file there while "全部是(&A)" replaces it and the rest.
 source "$(dirname "$0")/lib.sh"
 e2e_begin export
@@ -17,16 +17,46 @@ chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 
 TITLE='所有文件将被复制到选定的文件夹！'
-OUT="$E2E_WORK/exported"
-mkdir -p "$OUT"
+# The dialog opens in the home folder (there is no Desktop folder); the export goes into
+# a new folder made with the dialog's own button inside "shows", beside an older one.
+PARENT="$HOME/shows"
+OUT="$PARENT/Export 1"
+mkdir -p "$PARENT/older"
 
-# export_into: the start page's 导出 (Export), the folder typed into the dialog.
-export_into() {
+# open_dialog NAME: the start page's 导出 (Export); the folder dialog's window id.
+open_dialog() {
   e2e_click "$page" 240 209
-  local dialog
   dialog=$(e2e_wait_window "$TITLE" "$E2E_PID")
   e2e_shot "folder_dialog_$1"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+}
+
+# export_into_new_folder: in Qt's own folder dialog (at its default size), a double
+# click on "shows", the first row of the list; the new-folder button, fourth from the
+# right in the row beside "Look in"; the name typed over "New Folder"; then Choose.
+export_into_new_folder() {
+  open_dialog first
+  local width
+  width=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$dialog" 149 70 click --repeat 2 --delay 80 1
+  sleep 0.6
+  e2e_shot in_parent
+  xdotool mousemove --window "$dialog" $((width - 79)) 22 click 1
+  sleep 0.6
+  [ -d "$PARENT/New Folder" ] || e2e_fail "the new-folder button made no folder in $PARENT"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 10 "$(basename "$OUT")"
+  xdotool key --clearmodifiers Return
+  sleep 0.6
+  e2e_shot new_folder_named
+  [ -d "$OUT" ] && [ ! -e "$PARENT/New Folder" ] || e2e_fail "the new folder was not renamed"
+  [ -z "$(ls -A "$OUT")" ] || e2e_fail "the new folder is not empty"
+  xdotool key --clearmodifiers alt+c # Choose
+}
+
+# export_into_typed: the existing folder's path typed into the dialog.
+export_into_typed() {
+  open_dialog "$1"
   xdotool key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 10 "$OUT"
   xdotool key --clearmodifiers Return
@@ -39,10 +69,14 @@ export_into() {
 
 e2e_start_player show
 page=$(e2e_wait_window 'Export journey' "$E2E_PID")
-export_into first
+export_into_new_folder
 box=$(e2e_wait_window '信息' "$E2E_PID")
 e2e_shot done_first
 e2e_key "$box" Return
+grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null ||
+  e2e_fail "the new folder was not opened: $(cat "$E2E_WORK/opened" 2>/dev/null)"
+[ "$(ls -A "$OUT" | wc -l)" = 3 ] || e2e_fail "not just the three stored files in $OUT"
+[ -z "$(ls -A "$PARENT/older")" ] || e2e_fail "files written into the older folder"
 for f in canon_ixus_v3.jpg casio_qv-7000sx_noexif.jpg samsung_gt-i9000_orient6.jpg; do
   cmp -s "$E2E_WORK/in/$f" "$OUT/$f" || e2e_fail "$f not exported as stored"
   [ "$(stat -c %Y "$OUT/$f")" = "$(stat -c %Y "$E2E_WORK/in/$f")" ] ||
@@ -52,7 +86,7 @@ done
 # Again into the same folder: "否(&N)" for the first file, "全部是(&A)" for the second,
 # which also covers the third without asking.
 for f in "$OUT"/*; do echo changed >"$f"; done
-export_into second
+export_into_typed second
 ask=$(e2e_wait_window '确认' "$E2E_PID")
 e2e_shot overwrite_question
 e2e_key "$ask" alt+n

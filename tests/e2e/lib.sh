@@ -184,3 +184,31 @@ e2e_changes() {
 e2e_window_count() {
   xdotool search --all --onlyvisible --pid "$1" --name '.*' 2>/dev/null | wc -l
 }
+
+# e2e_ocr SHOT GEOMETRY: reads the text in one area (WxH+X+Y) of the screenshot SHOT
+# (taken by e2e_shot) with tesseract, keeps it as SHOT.txt next to the picture and
+# prints it. The area is scaled up three times in grey: small interface text reads
+# far better that way.
+e2e_ocr() {
+  command -v tesseract >/dev/null || e2e_fail "tesseract not found (scripts/setup installs it)"
+  local shot=$E2E_SHOTS/$1
+  /usr/bin/convert "$shot.png" -crop "$2" +repage -colorspace Gray -resize 300% "$shot-ocr.png"
+  tesseract "$shot-ocr.png" - --psm 6 -l eng >"$shot.txt" 2>/dev/null ||
+    e2e_fail "tesseract could not read $shot-ocr.png"
+  rm -f "$shot-ocr.png"
+  cat "$shot.txt"
+}
+
+# e2e_ocr_norm: stdin to stdout in the form OCR'd text is compared in: no white space,
+# lower case, and the glyphs OCR mixes up folded together (o and 0; i, l, | and 1).
+e2e_ocr_norm() {
+  tr -d '[:space:]' | tr 'A-Z' 'a-z' | tr 'oil|' '0111'
+}
+
+# e2e_ocr_has TEXT VALUE: whether the OCR'd TEXT holds VALUE, both normalised.
+e2e_ocr_has() {
+  local text value
+  text=$(printf '%s' "$1" | e2e_ocr_norm)
+  value=$(printf '%s' "$2" | e2e_ocr_norm)
+  [[ "$text" == *"$value"* ]]
+}
