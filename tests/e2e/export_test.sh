@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Export through the real folder dialog: into a new folder made with the dialog's own
-# new-folder button, every stored file is written with its stored time; a second export into the same folder asks before overwriting,
-# and "否(&N)" keeps the file there while "全部是(&A)" replaces it and the rest.
+# new-folder button, every stored file is written with its stored time; a second export
+# into the same folder asks before overwriting, and "否(&N)" keeps the file there while
+# "全部是(&A)" replaces it and the rest.
 source "$(dirname "$0")/lib.sh"
 e2e_begin export
 
