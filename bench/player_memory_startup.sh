@@ -104,7 +104,7 @@ pixel() { /usr/bin/import -window "${3:-root}" -crop "1x1+$1+$2" -depth 8 txt:- 
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 PROBE=$BUILD/bench/startup_probe
-[ -x "$PROBE" ] || { echo "build the startup_probe target first"; exit 1; }
+cmake --build "$BUILD" --target startup_probe >/dev/null
 
 # ---- start-up times, measured by startup_probe (Xlib, polling every 2 ms from the
 # moment it starts the player). The colour to wait for is read from a first, untimed
