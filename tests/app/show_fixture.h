@@ -24,7 +24,7 @@ struct TStoredFile {
   // The image's "Thumbs" record besides its name, written when Width or ThumbData is set
   // ("size" is then the size of Data).
   int Width = 0, Height = 0, ImageType = 0;
-  TBytes ThumbData;
+  TBytes ThumbData{};
 };
 
 struct TShowSpec {

@@ -216,7 +216,9 @@ TEST(BrowserLogic, Wheel) {
         EXPECT_DOUBLE_EQ(zoom, 40);
         break;
     }
-    if (c.want != Next && c.want != Prev) EXPECT_EQ(index, 2);
+    if (c.want != Next && c.want != Prev) {
+      EXPECT_EQ(index, 2);
+    }
   }
 }
 

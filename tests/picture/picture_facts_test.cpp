@@ -87,9 +87,12 @@ TEST(PictureFacts, CameraPhotosGiveTheirExifAndMakerNoteValues) {
     if (c.Tag1Count >= 0) {
       EXPECT_EQ(int(f.MakerNoteTag1.size()), c.Tag1Count);
       // Canon's entry 1 starts with its own length in bytes.
-      if (!f.MakerNoteTag1.empty()) EXPECT_EQ(f.MakerNoteTag1[0], 2 * c.Tag1Count);
-      if (c.Tag1Value16 >= 0 && f.MakerNoteTag1.size() > 16)
+      if (!f.MakerNoteTag1.empty()) {
+        EXPECT_EQ(f.MakerNoteTag1[0], 2 * c.Tag1Count);
+      }
+      if (c.Tag1Value16 >= 0 && f.MakerNoteTag1.size() > 16) {
         EXPECT_EQ(f.MakerNoteTag1[16], c.Tag1Value16);
+      }
     }
     EXPECT_EQ(f.BitsPerSample, c.Bits);
     EXPECT_EQ(f.SamplesPerPixel, c.Samples);

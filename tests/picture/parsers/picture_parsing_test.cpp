@@ -18,7 +18,7 @@ namespace {
 // byte order, then a data area. Offsets are written as given.
 struct TNote {
   bool Big = false;
-  TBytes Bytes;
+  TBytes Bytes{};
   void U16(uint16_t v) {
     if (Big)
       Bytes.insert(Bytes.end(), {uint8_t(v >> 8), uint8_t(v)});
