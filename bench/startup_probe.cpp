@@ -38,8 +38,8 @@ std::string Title(Display* d, Window w) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
+          Success &&
       data) {
     out.assign(reinterpret_cast<char*>(data), n);
     XFree(data);
@@ -50,8 +50,7 @@ std::string Title(Display* d, Window w) {
 // A viewable window with the title, searched depth-first under w.
 Window Find(Display* d, Window w, const std::string& title) {
   XWindowAttributes a{};
-  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && Title(d, w) == title)
-    return w;
+  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && Title(d, w) == title) return w;
   Window root = 0, parent = 0, *kids = nullptr;
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
@@ -61,7 +60,9 @@ Window Find(Display* d, Window w, const std::string& title) {
   return found;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 }  // namespace
 

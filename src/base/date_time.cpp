@@ -103,17 +103,22 @@ double MSecsToDateTime(double msecs) {
   return TimeStampToDateTime(ts).value_or(0.0);
 }
 
+namespace {
+
+// A broken-down local time as a date-time value; a leap second counts as second 59.
+double LocalTmToDateTime(const std::tm& tm, int milliseconds) {
+  TDateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                   tm.tm_hour,        tm.tm_min,     tm.tm_sec > 59 ? 59 : tm.tm_sec,
+                   milliseconds};
+  return EncodeDateTime(p).value_or(0.0);
+}
+
+}  // namespace
+
 double UnixToDateTime(std::time_t t) {
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return 0;
-  TDateTimeParts p{tm.tm_year + 1900,
-                   tm.tm_mon + 1,
-                   tm.tm_mday,
-                   tm.tm_hour,
-                   tm.tm_min,
-                   tm.tm_sec > 59 ? 59 : tm.tm_sec,
-                   0};
-  return EncodeDateTime(p).value_or(0.0);
+  return LocalTmToDateTime(tm, 0);
 }
 
 std::optional<std::time_t> DateTimeToUnix(double dt) {
@@ -136,15 +141,8 @@ double NowDateTime() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
-  localtime_r(&ts.tv_sec, &tm);
-  TDateTimeParts p{tm.tm_year + 1900,
-                   tm.tm_mon + 1,
-                   tm.tm_mday,
-                   tm.tm_hour,
-                   tm.tm_min,
-                   tm.tm_sec > 59 ? 59 : tm.tm_sec,
-                   int(ts.tv_nsec / 1000000)};
-  return EncodeDateTime(p).value_or(0.0);
+  if (!localtime_r(&ts.tv_sec, &tm)) return 0;
+  return LocalTmToDateTime(tm, int(ts.tv_nsec / 1000000));
 }
 
 double ExifTextToDateTime(const std::string& text) {

@@ -46,37 +46,37 @@ TBytes ReadWholeFile(const std::string& path, uint64_t maxBytes) {
   return data;
 }
 
-bool WriteAll(int fd, const void* data, size_t n) {
+namespace {
+
+// Writes all n bytes through write(p, n, done), which writes some of them at the done-th
+// byte; retries after signals, and a write of nothing is an I/O error.
+template <typename TWrite>
+bool WriteAllWith(const void* data, size_t n, TWrite write) {
   auto p = static_cast<const uint8_t*>(data);
-  while (n) {
-    ssize_t w = ::write(fd, p, n);
+  for (size_t done = 0; done < n;) {
+    ssize_t w = write(p + done, n - done, done);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0) return false;
     if (w == 0) {
       errno = EIO;
       return false;
     }
-    p += w;
-    n -= size_t(w);
+    done += size_t(w);
   }
   return true;
 }
 
+}  // namespace
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  return WriteAllWith(data, n,
+                      [fd](const uint8_t* p, size_t len, size_t) { return ::write(fd, p, len); });
+}
+
 bool WriteAllAt(int fd, const void* data, size_t n, off_t pos) {
-  auto p = static_cast<const uint8_t*>(data);
-  while (n) {
-    ssize_t w = ::pwrite(fd, p, n, pos);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return false;
-    if (w == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += w;
-    n -= size_t(w);
-    pos += w;
-  }
-  return true;
+  return WriteAllWith(data, n, [fd, pos](const uint8_t* p, size_t len, size_t done) {
+    return ::pwrite(fd, p, len, pos + off_t(done));
+  });
 }
 
 bool WriteNewFile(const std::string& path, const TBytes& bytes, mode_t mode) {

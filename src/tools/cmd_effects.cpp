@@ -9,12 +9,11 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "tools/pack_commands.h"
 #ifdef QV_HAVE_UI
+#include "base/file_util.h"
 #include "picture/picture_reader.h"
 #include "ui/effects/effect_table.h"
 #endif
@@ -73,9 +72,12 @@ QImage Compose(const QImage& picture, QSize size) {
 }
 
 bool LoadPicture(const std::string& path, QSize size, QImage& frame) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  TBytes bytes;
+  try {
+    bytes = ReadWholeFile(path);  // a regular file, of a size a show can hold
+  } catch (const std::exception&) {
+    return false;
+  }
   TPicture picture = ReadPicture(bytes, size);
   if (!picture.Facts.Decoded) return false;
   frame = Compose(picture.Image, size);

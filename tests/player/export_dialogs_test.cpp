@@ -13,15 +13,6 @@
 namespace qv {
 namespace {
 
-// A stored file with a name, a time and its bytes.
-test::TStoredFile Stored(const std::string& name, double time, TBytes data) {
-  test::TStoredFile f;
-  f.Name = name;
-  f.FileDateTime = time;
-  f.Data = std::move(data);
-  return f;
-}
-
 using test::TBoxDriver;
 
 const QString kYes = "是(&Y)", kNo = "否(&N)", kCancel = "取消", kAll = "全部是(&A)";
@@ -29,13 +20,12 @@ const QString kYes = "是(&Y)", kNo = "否(&N)", kCancel = "取消", kAll = "全
 class ExportDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::App();
     QGuiApplication::setApplicationDisplayName("我的相册");
     test::TShowSpec showSpec;
     for (const char* n : {"C:\\photos\\a.jpg", "b.jpg", "c.jpg"})
-      showSpec.Images.push_back(Stored(n, test::LocalTime(2020, 5, 1, 10, 0, 0), test::Bytes(n)));
+      showSpec.Images.push_back({n, test::LocalTime(2020, 5, 1, 10, 0, 0), test::Bytes(n)});
     for (const char* n : {"x.mp3", "y.mp3"})
-      showSpec.Musics.push_back(Stored(n, test::LocalTime(2021, 1, 2, 3, 4, 6), test::Bytes(n)));
+      showSpec.Musics.push_back({n, test::LocalTime(2021, 1, 2, 3, 4, 6), test::Bytes(n)});
     Offset = test::WriteShow(Dir.File("show"), showSpec);
     Target = Dir.File("out");
     std::filesystem::create_directory(Target);

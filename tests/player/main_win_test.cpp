@@ -15,30 +15,14 @@
 namespace qv {
 namespace {
 
-// A stored file with a name, a time and its bytes.
-test::TStoredFile Stored(const std::string& name, double time, TBytes data) {
-  test::TStoredFile f;
-  f.Name = name;
-  f.FileDateTime = time;
-  f.Data = std::move(data);
-  return f;
-}
-
-TBytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
 class MainWinTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::App(); }
-
   // A start page over a show made of these settings (and this preview picture).
   std::unique_ptr<TMainWin> Open(const TSSExeSettings& s, TBytes thumbnail = {}) {
     test::TShowSpec showSpec;
     showSpec.SettingData = WriteSettingsRecord(s);
     showSpec.Thumbnail = std::move(thumbnail);
-    showSpec.Images.push_back(Stored("a.jpg", 0, test::Bytes("not decoded here")));
+    showSpec.Images.push_back(test::TStoredFile{"a.jpg", 0, test::Bytes("not decoded here")});
     test::WriteShow(Dir.File("show"), showSpec);
     return std::make_unique<TMainWin>(Dir.File("show"));
   }
@@ -167,7 +151,7 @@ TEST_F(MainWinTest, CaptionBecomesWindowAndApplicationTitle) {
 }
 
 TEST_F(MainWinTest, PreviewShowsTheThumbnailAndStaysBlankWhenItIsBroken) {
-  TBytes jpeg = FileBytes(std::string(QV_TEST_DATA) + "/pictures/canon_ixus_v3.jpg");
+  TBytes jpeg = test::ReadFileBytes(std::string(QV_TEST_DATA) + "/pictures/canon_ixus_v3.jpg");
   auto w = Open(WithDescription(""), jpeg);
   EXPECT_EQ(w->ImageView->PictureWidth(), 614);
 

@@ -1,5 +1,5 @@
-// Shared pieces of the player's widget tests: the application object, a folder of
-// their own, and a driver that answers message boxes as a user would.
+// Shared pieces of the player's widget tests: a folder of their own, and a driver that
+// answers message boxes as a user would.
 #pragma once
 
 #include <stdlib.h>
@@ -16,16 +16,6 @@
 #include <vector>
 
 namespace qv::test {
-
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qv_player_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
 
 // A fresh folder, removed with its contents at the end of the test.
 class TTempFolder {

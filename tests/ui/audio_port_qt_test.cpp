@@ -21,15 +21,6 @@
 namespace qv {
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "qv_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-  return *app;
-}
-
 // A mono 16-bit PCM WAV file of a sine tone.
 TBytes SineWav(int ms, double hz) {
   const uint32_t rate = 8000, samples = rate * uint32_t(ms) / 1000, data = samples * 2;
@@ -70,7 +61,6 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
-  App();
   if (!WaveOutAvailable()) {
     // Where the script has started its null sink, no output is a failure, not a skip.
     ASSERT_EQ(std::getenv("QV_TEST_AUDIO_SINK"), nullptr) << "the null sink is not reachable";
@@ -122,7 +112,6 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
 }
 
 TEST(AudioPortQt, ASingleShortTrackLoops) {
-  App();
   if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
   test::TTempDir dir;
   test::TShowSpec showSpec;
@@ -156,7 +145,6 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
 }
 
 TEST(AudioPortQt, BundledFormatsPlayAndADamagedFileReportsAnError) {
-  App();
   if (!WaveOutAvailable()) GTEST_SKIP() << "no audio output";
   test::TTempDir dir;
   const std::string garbage = dir.File("damaged.mp3");

@@ -13,15 +13,10 @@
 #include <cmath>
 
 #include "support/fake_timer.h"
+#include "support/qt/test_pictures.h"
 
 namespace qv {
 namespace {
-
-QImage Solid(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
 
 // A picture whose pixels are all different enough to tell them apart after a copy.
 QImage Checker(int w, int h) {
@@ -32,14 +27,6 @@ QImage Checker(int w, int h) {
   return img;
 }
 
-TPictureFacts FactsOf(const QImage& img) {
-  TPictureFacts f;
-  f.Width = img.width();
-  f.Height = img.height();
-  f.Decoded = true;
-  return f;
-}
-
 class ImageViewTest : public ::testing::Test {
  protected:
   void Show(int w, int h) {
@@ -48,7 +35,7 @@ class ImageViewTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
     ASSERT_EQ(View.size(), QSize(w, h));
   }
-  void Put(const QImage& img) { View.SetPicture(img, FactsOf(img)); }
+  void Put(const QImage& img) { View.SetPicture(img, test::FactsOf(img)); }
   QImage Grab() { return View.grab().toImage().convertToFormat(QImage::Format_RGB32); }
   TImageView View;
 };
@@ -70,7 +57,7 @@ TEST_F(ImageViewTest, FitsReducingAlwaysAndEnlargingOnlyWhenAsked) {
   Show(200, 100);
   for (const auto& c : cases) {
     View.SetFitting(c.Enlarge);
-    Put(Solid(c.Picture.width(), c.Picture.height(), Qt::red));
+    Put(test::SolidImage(c.Picture.width(), c.Picture.height(), Qt::red));
     SCOPED_TRACE(testing::Message()
                  << c.Picture.width() << "x" << c.Picture.height() << " enlarge " << c.Enlarge);
     EXPECT_TRUE(View.FitMode());
@@ -82,7 +69,7 @@ TEST_F(ImageViewTest, FitsReducingAlwaysAndEnlargingOnlyWhenAsked) {
 TEST_F(ImageViewTest, CentresOnTheBackgroundColourAndRefitsOnResize) {
   View.SetBackgroundColor(QColor(0, 128, 0));
   Show(200, 100);
-  Put(Solid(100, 50, QColor(200, 10, 10)));
+  Put(test::SolidImage(100, 50, QColor(200, 10, 10)));
   QImage shot = Grab();
   EXPECT_EQ(shot.pixel(10, 10), qRgb(0, 128, 0));
   EXPECT_EQ(shot.pixel(199, 99), qRgb(0, 128, 0));
@@ -146,7 +133,7 @@ TEST_F(ImageViewTest, ScrollIsClampedToThePicture) {
 
 TEST_F(ImageViewTest, LayerOneBlendsByItsAlphaTimesItsOpacity) {
   Show(100, 100);
-  Put(Solid(100, 100, QColor(200, 0, 0)));
+  Put(test::SolidImage(100, 100, QColor(200, 0, 0)));
   QImage caption(20, 10, QImage::Format_ARGB32);
   caption.fill(QColor(0, 0, 255, 128));
   caption.setPixel(0, 0, qRgba(0, 0, 255, 255));
@@ -180,7 +167,7 @@ TEST_F(ImageViewTest, LayerOneBlendsByItsAlphaTimesItsOpacity) {
 
 TEST_F(ImageViewTest, LayerFollowsThePictureWhenItIsScaled) {
   Show(100, 100);
-  Put(Solid(200, 200, Qt::white));  // shown at 50 %
+  Put(test::SolidImage(200, 200, Qt::white));  // shown at 50 %
   QImage dot(10, 10, QImage::Format_ARGB32);
   dot.fill(Qt::black);
   View.AddLayer(dot, {100, 100}, 1.0);
@@ -192,7 +179,7 @@ TEST_F(ImageViewTest, LayerFollowsThePictureWhenItIsScaled) {
 
 TEST_F(ImageViewTest, ALayerAtAHighZoomIsDrawnWithoutAHugeCopy) {
   Show(100, 100);
-  Put(Solid(1000, 1000, Qt::white));
+  Put(test::SolidImage(1000, 1000, Qt::white));
   QImage block(1000, 1000, QImage::Format_ARGB32);
   block.fill(Qt::black);
   View.AddLayer(block, {500, 0}, 1.0);
@@ -207,7 +194,7 @@ TEST_F(ImageViewTest, ALayerAtAHighZoomIsDrawnWithoutAHugeCopy) {
 
 TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
   Show(100, 100);
-  Put(Solid(300, 200, Qt::white));
+  Put(test::SolidImage(300, 200, Qt::white));
   View.ResampleToWidth(150, TZoomFilter::Smooth);
   EXPECT_EQ(View.Picture().size(), QSize(150, 100));
   View.ResampleToHeight(7, TZoomFilter::None);
@@ -227,7 +214,7 @@ TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
 
 TEST_F(ImageViewTest, PaintingLocksNestAndUnlockingToZeroRepaints) {
   Show(100, 100);
-  Put(Solid(50, 50, Qt::red));
+  Put(test::SolidImage(50, 50, Qt::red));
   int paints = 0;
   View.OnAfterPaint = [&](QPainter&) { ++paints; };
   QApplication::processEvents();
@@ -257,7 +244,7 @@ TEST_F(ImageViewTest, PaintingLocksNestAndUnlockingToZeroRepaints) {
 TEST_F(ImageViewTest, BlankAndUndecodableDataGiveTheOnePixelPicture) {
   Show(100, 100);
   View.SetBackgroundColor(Qt::blue);
-  Put(Solid(50, 50, Qt::red));
+  Put(test::SolidImage(50, 50, Qt::red));
   EXPECT_FALSE(View.LoadPicture(TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}));
   EXPECT_EQ(View.PictureWidth(), 1);
   EXPECT_EQ(View.PictureHeight(), 1);
@@ -282,8 +269,8 @@ TEST_F(ImageViewTest, PictureAtOneHundredPercentIsSharpOnAHighDensityScreen) {
 
 TEST_F(ImageViewTest, GeometryFollowsTheSizeBeforeTheViewIsShown) {
   TImageView hidden;
-  QImage pic = Solid(400, 100, Qt::red);
-  hidden.SetPicture(pic, FactsOf(pic));
+  QImage pic = test::SolidImage(400, 100, Qt::red);
+  hidden.SetPicture(pic, test::FactsOf(pic));
   hidden.resize(200, 100);  // no resize event until shown
   EXPECT_NEAR(hidden.Zoom(), 50, 1e-9);
   EXPECT_EQ(hidden.PictureRect(), QRect(0, 25, 200, 50));
@@ -404,9 +391,9 @@ class TransitionTest : public ImageViewTest {
   void SetUp() override {
     View.SetClock(&Clock);
     Show(100, 80);
-    Put(Solid(100, 80, Old));
+    Put(test::SolidImage(100, 80, Old));
     View.PrepareTransition();
-    Put(Solid(100, 80, New));
+    Put(test::SolidImage(100, 80, New));
   }
   void Run(int code, int ms) { View.RunTransition(code, ms); }
   void At(int ms) {
@@ -422,9 +409,9 @@ TEST_F(TransitionTest, StartsAtTheCapturedPictureAndEndsExactlyAtTheNewOne) {
   for (int code : {1, 5, 7, 9, 11}) {
     SCOPED_TRACE(code);
     View.Blank();
-    Put(Solid(100, 80, Old));
+    Put(test::SolidImage(100, 80, Old));
     View.PrepareTransition();
-    Put(Solid(100, 80, New));
+    Put(test::SolidImage(100, 80, New));
     const int64_t t0 = Clock.NowMs();
     Run(code, 1000);
     EXPECT_TRUE(View.TransitionRunning());
@@ -464,9 +451,9 @@ TEST_F(TransitionTest, WipesUncoverTheNewPictureFromTheirEdge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
     View.AbortTransition();
-    Put(Solid(100, 80, Old));
+    Put(test::SolidImage(100, 80, Old));
     View.PrepareTransition();
-    Put(Solid(100, 80, New));
+    Put(test::SolidImage(100, 80, New));
     const int64_t t0 = Clock.NowMs();
     Run(c.Code, 1000);
     At(t0 + 500);
@@ -509,7 +496,7 @@ TEST_F(TransitionTest, BlankAndAbortStopARunningTransition) {
   EXPECT_EQ(Grab().pixel(50, 40), New);
 
   View.PrepareTransition();
-  Put(Solid(100, 80, Old));
+  Put(test::SolidImage(100, 80, Old));
   Run(1, 1000);
   EXPECT_TRUE(View.TransitionRunning());
   View.Blank();

@@ -12,18 +12,7 @@
 namespace qv {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qv_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
-
 TEST(LoginDialog, LooksAsTheEngineAsks) {
-  App();
   TLoginDialog d("show.bin");
   EXPECT_EQ(d.windowTitle(), "Database Login");
   EXPECT_EQ(d.size(), QSize(281, 154));
@@ -52,7 +41,6 @@ std::optional<std::string> Answer(const QString& typed, Qt::Key key) {
 }
 
 TEST(LoginDialog, EnterGivesTheTypedTextAndEscapeGivesNothing) {
-  App();
   EXPECT_EQ(Answer("secret 密码", Qt::Key_Return), std::optional<std::string>("secret 密码"));
   EXPECT_EQ(Answer("", Qt::Key_Return), std::optional<std::string>(""));
   EXPECT_EQ(Answer("typed", Qt::Key_Escape), std::nullopt);

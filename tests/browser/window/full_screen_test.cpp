@@ -5,38 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableWidget>
-#include <fstream>
-#include <iterator>
 
 #include "app/kestrin_utils.h"
 #include "app/show_fixture.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
+#include "support/qt/test_pictures.h"
 #include "ui/image_view.h"
 
 namespace qv {
 namespace {
-
-TBytes ReadData(const std::string& name) {
-  std::ifstream in(std::string(QV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-TBytes Png(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return {bytes.begin(), bytes.end()};
-}
 
 class FullScreenTest : public ::testing::Test {
  protected:
@@ -44,13 +27,16 @@ class FullScreenTest : public ::testing::Test {
     test::TShowSpec showSpec;
     // A camera photo (614 x 460, Canon EXIF), a photo without EXIF (320 x 240) and a
     // large plain picture (2000 x 1500).
-    showSpec.Images.push_back({"D:\\Fotos\\canon.jpg", 38851.5, ReadData("canon_ixus_v3.jpg"), 0,
-                               614, 460, 3, Png(120, 90, Qt::red)});
+    showSpec.Images.push_back(
+        {"D:\\Fotos\\canon.jpg", 38851.5,
+         test::ReadFileBytes(std::string(QV_TEST_DATA) + "/pictures/" + "canon_ixus_v3.jpg"), 0,
+         614, 460, 3, test::PngBytes(120, 90, Qt::red)});
     showSpec.Images.push_back({"D:\\Fotos\\casio.jpg", 38852.5,
-                               ReadData("casio_qv-7000sx_noexif.jpg"), 0, 320, 240, 3,
-                               Png(120, 90, Qt::green)});
-    showSpec.Images.push_back({"D:\\Fotos\\big.png", 38853.5, Png(2000, 1500, Qt::blue), 0, 2000,
-                               1500, 8, Png(120, 80, Qt::blue)});
+                               test::ReadFileBytes(std::string(QV_TEST_DATA) + "/pictures/" +
+                                                   "casio_qv-7000sx_noexif.jpg"),
+                               0, 320, 240, 3, test::PngBytes(120, 90, Qt::green)});
+    showSpec.Images.push_back({"D:\\Fotos\\big.png", 38853.5, test::PngBytes(2000, 1500, Qt::blue),
+                               0, 2000, 1500, 8, test::PngBytes(120, 80, Qt::blue)});
     for (const auto& f : showSpec.Images) total += int64_t(f.Data.size());
     show = dir.File("show.exe");
     cat.DatabaseFile = show;

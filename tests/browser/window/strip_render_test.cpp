@@ -2,25 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include "browser/window/thumb_strip.h"
+#include "support/qt/test_pictures.h"
 
 namespace qv {
 namespace {
-
-std::vector<uint8_t> Png(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return {bytes.begin(), bytes.end()};
-}
 
 // Draws a strip of the given items and returns its viewport as shown.
 QImage Render(TThumbStrip& strip) {
@@ -44,8 +34,8 @@ bool HasInk(const QImage& img, QRect r) {
 
 TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
   TThumbStrip strip;
-  strip.AddItem({"wide.png", "", 60, 40, 100, 8, {}}, Png(60, 40, Qt::red));
-  strip.AddItem({"tall.png", "", 90, 160, 100, 8, {}}, Png(90, 160, Qt::blue));
+  strip.AddItem({"wide.png", "", 60, 40, 100, 8, {}}, test::PngBytes(60, 40, Qt::red));
+  strip.AddItem({"tall.png", "", 90, 160, 100, 8, {}}, test::PngBytes(90, 160, Qt::blue));
   const QImage img = Render(strip);
   // Item 0's frame starts at (4, 6): the 60 x 40 picture is drawn 120 x 80 at (9, 19).
   const TIntRect f0 = ThumbFrame(strip.IconCell(0));

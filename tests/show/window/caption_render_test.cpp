@@ -14,16 +14,12 @@
 namespace qv {
 namespace {
 
-void EnsureApp() {
-  test::EnsureCaptionApp();
-}
 TSSExeSettings Plain() {
   return test::PlainCaptionSettings();
 }
 
 class CaptionRender : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureApp(); }
   int LineHeight(const TSSExeSettings& s) { return MeasureCaptionLine("x", s, 800, 7).height(); }
   // The natural width of text in the caption font, rounded up.
   int TextWidth(const std::string& text, const TSSExeSettings& s) {

@@ -1,19 +1,10 @@
-// What the caption tests share: the application object and the plain caption settings
-// whose geometry the tests know exactly.
+// What the caption tests share: the plain caption settings whose geometry the tests
+// know exactly.
 #pragma once
-
-#include <QApplication>
 
 #include "app/settings_record.h"
 
 namespace qv::test {
-
-inline void EnsureCaptionApp() {
-  static int argc = 1;
-  static char name[] = "caption_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // White DejaVu Sans at 14 points, no box, no shadow, bottom right: a fixed font for
 // exact geometry.

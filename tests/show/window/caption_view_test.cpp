@@ -11,14 +11,11 @@
 #include "picture/picture_reader.h"
 #include "show/window/caption_render.h"
 #include "show/window/caption_test_support.h"
+#include "support/qt/test_pictures.h"
 #include "ui/image_view.h"
 
 namespace qv {
 namespace {
-
-void EnsureApp() {
-  test::EnsureCaptionApp();
-}
 
 TSSExeSettings Plain() {
   TSSExeSettings s = test::PlainCaptionSettings();
@@ -26,30 +23,15 @@ TSSExeSettings Plain() {
   return s;
 }
 
-QImage Solid(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
-
-TPictureFacts FactsOf(const QImage& img) {
-  TPictureFacts f;
-  f.Width = img.width();
-  f.Height = img.height();
-  f.Decoded = true;
-  return f;
-}
-
 class CaptionView : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
     view = std::make_unique<TImageView>();
     view->resize(800, 600);
     view->SetBackgroundColor(Qt::black);
   }
   void Show(const QImage& picture, const TSSExeSettings& s) {
-    view->SetPicture(picture, FactsOf(picture));
+    view->SetPicture(picture, test::FactsOf(picture));
     ShowCaption(*view, s, catalogue, 7);
   }
   std::unique_ptr<TImageView> view;
@@ -58,7 +40,7 @@ class CaptionView : public ::testing::Test {
 
 TEST_F(CaptionView, LayerIsRebuiltPerPictureAndGoneWhenBlank) {
   TSSExeSettings s = Plain();
-  Show(Solid(800, 600, Qt::gray), s);
+  Show(test::SolidImage(800, 600, Qt::gray), s);
   ASSERT_EQ(view->LayerCount(), 2);
   EXPECT_EQ(view->CurrentLayer(), 0);
   const QImage first = view->Composition();
@@ -74,7 +56,7 @@ TEST_F(CaptionView, LayerIsRebuiltPerPictureAndGoneWhenBlank) {
   // Off: nothing is done at all.
   s.SS_Text = "Caption";
   s.SS_UseText = false;
-  Show(Solid(800, 600, Qt::gray), s);
+  Show(test::SolidImage(800, 600, Qt::gray), s);
   EXPECT_EQ(view->LayerCount(), 1);
 }
 
@@ -88,7 +70,7 @@ TEST_F(CaptionView, OpacityReadBackFromTheComposition) {
   s.SS_TextY = 100;
   for (auto [trans, want] : {std::pair{0, 100}, {50, 178}, {100, 255}}) {
     s.SS_TextTrans = trans;
-    Show(Solid(800, 600, QColor(100, 100, 100)), s);
+    Show(test::SolidImage(800, 600, QColor(100, 100, 100)), s);
     ASSERT_EQ(view->LayerCount(), 2);
     view->SetCurrentLayer(1);
     EXPECT_NEAR(view->LayerOpacity() * 255, CaptionOpacity(trans), 0.01);
@@ -103,7 +85,7 @@ TEST_F(CaptionView, SmallPictureKeepsItsSizeAndItsOwnEdges) {
   TSSExeSettings s = Plain();
   s.SS_TextX = -20;
   s.SS_TextY = -10;
-  Show(Solid(400, 300, Qt::gray), s);
+  Show(test::SolidImage(400, 300, Qt::gray), s);
   EXPECT_EQ(view->PictureWidth(), 400);
   EXPECT_EQ(view->PictureHeight(), 300);
   view->SetCurrentLayer(1);
@@ -128,7 +110,7 @@ TEST_F(CaptionView, LargeOrStretchedPicturesAreFittedFirst) {
     view->resize(c.viewSize);
     TSSExeSettings s = Plain();
     s.SS_Stretch = c.stretch;
-    Show(Solid(c.picture.width(), c.picture.height(), Qt::gray), s);
+    Show(test::SolidImage(c.picture.width(), c.picture.height(), Qt::gray), s);
     EXPECT_EQ(QSize(view->PictureWidth(), view->PictureHeight()), c.want);
     // The caption sits on the fitted picture's corner.
     view->SetCurrentLayer(1);
@@ -143,14 +125,15 @@ TEST_F(CaptionView, PictureFittedAheadGivesTheSameCaption) {
   TSSExeSettings s = Plain();
   s.SS_Text = "($A) x ($B)";
   s.SS_TextShadow = true;
-  const QImage big = Solid(1600, 1200, Qt::gray);
-  view->SetPicture(big, FactsOf(big));
+  const QImage big = test::SolidImage(1600, 1200, Qt::gray);
+  view->SetPicture(big, test::FactsOf(big));
   ShowCaption(*view, s, catalogue, 7);
   view->SetCurrentLayer(1);
   const QImage layer = view->LayerBitmap().copy();
   const QPoint pos = view->LayerPosition();
 
-  view->SetPicture(Solid(800, 600, Qt::gray), FactsOf(big));  // fitted ahead, own facts
+  view->SetPicture(test::SolidImage(800, 600, Qt::gray),
+                   test::FactsOf(big));  // fitted ahead, own facts
   ShowCaption(*view, s, catalogue, 7);
   view->SetCurrentLayer(1);
   EXPECT_EQ(view->LayerBitmap(), layer);

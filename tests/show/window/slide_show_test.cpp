@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,41 +14,20 @@
 
 #include "app/show_fixture.h"
 #include "support/fake_timer.h"
+#include "support/qt/test_pictures.h"
 #include "ui/image_view.h"
 #include "ui/message_box.h"
 
 namespace qv::test {
 namespace {
 
-int Argc = 1;
-char Arg0[] = "slide_show_test";
-char* Argv[] = {Arg0, nullptr};
-
-QApplication& App() {
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(Argc, Argv);
-  return *app;
-}
-
-TBytes Png(QColor c) {
-  QImage img(80, 60, QImage::Format_RGB32);
-  img.fill(c);
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return TBytes(out.begin(), out.end());
-}
-
 class SlideShowWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     TShowSpec showSpec;
-    showSpec.Images = {{"red.png", 0, Png(Qt::red)},
-                       {"green.png", 0, Png(Qt::green)},
-                       {"blue.png", 0, Png(Qt::blue)}};
+    showSpec.Images = {{"red.png", 0, PngBytes(80, 60, Qt::red)},
+                       {"green.png", 0, PngBytes(80, 60, Qt::green)},
+                       {"blue.png", 0, PngBytes(80, 60, Qt::blue)}};
     const std::string path = Dir.File("show.exe");
     Cat.DatabaseFile = path;
     Cat.StartOffset = WriteShow(path, showSpec);
