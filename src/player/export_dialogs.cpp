@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -82,7 +81,7 @@ TExportResult RunExport(QWidget* parent, const std::string& databaseFile, int32_
   }
   if (result.Error) {
     // The one box titled with the application's name rather than by its kind.
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
                     Q(ExportErrorText(*result.Error)), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(box.addButton(MsgCaption(TMsgButton::Ok), QMessageBox::AcceptRole));

@@ -18,6 +18,7 @@
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
 #include "ui/image_view.h"
+#include "ui/message_box.h"
 
 namespace qv {
 
@@ -166,7 +167,7 @@ void TMainWin::FormCreate(const std::string& databaseFile) {
 
 void TMainWin::ApplySettings(const TSSExeSettings& s) {
   if (!s.SS_Caption.empty()) setWindowTitle(QString::fromStdString(s.SS_Caption));
-  QGuiApplication::setApplicationDisplayName(windowTitle());
+  SetApplicationTitle(windowTitle());
 
   if (!IsBlankDescription(s.SS_Description)) {
     // Lines end at CR LF, LF or a lone CR, as the show's author typed them.

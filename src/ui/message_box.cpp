@@ -28,6 +28,21 @@ QMessageBox::Icon IconOf(TMsgKind kind) {
 
 }  // namespace
 
+namespace {
+QString& ApplicationTitleText() {
+  static QString title;
+  return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString& title) {
+  ApplicationTitleText() = title;
+}
+
+QString ApplicationTitle() {
+  return ApplicationTitleText();
+}
+
 QString MsgTitle(TMsgKind kind) {
   switch (kind) {
     case TMsgKind::Warning:

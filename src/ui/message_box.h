@@ -19,6 +19,13 @@ enum class TMsgKind { Warning, Error, Information, Confirmation };
 enum class TMsgButton { None, Yes, No, Ok, Cancel, YesToAll };
 
 QString MsgTitle(TMsgKind kind);
+
+// The application title: what the program is called while it runs (the show's caption),
+// and the title of the one box that is titled by it rather than by its kind. Kept here
+// and not as Qt's application display name, which Qt would append to the title of
+// every window ("确认 — My show").
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
 QString MsgCaption(TMsgButton button);
 
 struct TMessageRequest {

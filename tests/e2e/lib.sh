@@ -98,20 +98,31 @@ e2e_start_player() {
   E2E_PIDS+=($E2E_PID)
 }
 
+# e2e_window_title ID: the title the window manager shows for window ID.
+e2e_window_title() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'
+}
+
 # e2e_wait_window TITLE [PID]: the id of a visible window titled exactly TITLE (of
-# process PID when given); fails after E2E_TIMEOUT seconds.
+# process PID when given), both in its plain name and in the title the window manager
+# shows; fails after E2E_TIMEOUT seconds.
 e2e_wait_window() {
-  local title=$1 pid=${2:-} ids deadline=$((SECONDS + E2E_TIMEOUT))
-  local args=(search --onlyvisible --name "^${title}\$")
-  [ -n "$pid" ] && args=(search --all --onlyvisible --pid "$pid" --name "^${title}\$")
+  local title=$1 pid=${2:-} ids id shown='' deadline=$((SECONDS + E2E_TIMEOUT))
+  local args=(search --onlyvisible --name "^${title}")
+  [ -n "$pid" ] && args=(search --all --onlyvisible --pid "$pid" --name "^${title}")
   while ((SECONDS < deadline)); do
     if ids=$(xdotool "${args[@]}" 2>/dev/null) && [ -n "$ids" ]; then
-      echo "$ids" | tail -n1
-      return 0
+      for id in $(echo "$ids" | tac); do
+        shown=$(e2e_window_title "$id")
+        if [ "$shown" = "$title" ]; then
+          echo "$id"
+          return 0
+        fi
+      done
     fi
     sleep 0.1
   done
-  e2e_fail "no window titled '$title'"
+  e2e_fail "no window titled '$title'${shown:+ (one is titled '$shown')}"
 }
 
 # e2e_shot NAME: the whole screen as $E2E_OUT/<journey>/NAME.png.

@@ -9,6 +9,7 @@
 
 #include "app/show_fixture.h"
 #include "player/player_test_support.h"
+#include "ui/message_box.h"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ const QString kYes = "是(&Y)", kNo = "否(&N)", kCancel = "取消", kAll = "全
 class ExportDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QGuiApplication::setApplicationDisplayName("我的相册");
+    SetApplicationTitle("我的相册");
     test::TShowSpec showSpec;
     for (const char* n : {"C:\\photos\\a.jpg", "b.jpg", "c.jpg"})
       showSpec.Images.push_back({n, test::LocalTime(2020, 5, 1, 10, 0, 0), test::Bytes(n)});

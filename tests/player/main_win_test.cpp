@@ -11,6 +11,7 @@
 #include "app/show_fixture.h"
 #include "player/player_test_support.h"
 #include "ui/image_view.h"
+#include "ui/message_box.h"
 
 namespace qv {
 namespace {
@@ -142,12 +143,14 @@ TEST_F(MainWinTest, CaptionBecomesWindowAndApplicationTitle) {
   s.SS_Caption = "我的相册";
   auto w = Open(s);
   EXPECT_EQ(w->windowTitle(), "我的相册");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "我的相册");
+  EXPECT_EQ(ApplicationTitle(), "我的相册");
+  // Qt appends its display name to every window's title: the dialogs keep their own.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
   s.SS_Caption.clear();
   w = Open(s);
   EXPECT_EQ(w->windowTitle(), "Quorvex 幻灯播放");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvex 幻灯播放");
+  EXPECT_EQ(ApplicationTitle(), "Quorvex 幻灯播放");
 }
 
 TEST_F(MainWinTest, PreviewShowsTheThumbnailAndStaysBlankWhenItIsBroken) {
