@@ -8,8 +8,8 @@ namespace qv {
 std::vector<int> PreloadPositions(int from, int to, int count) {
   const int step = from >= 0 && to < from ? -1 : 1;
   std::vector<int> out;
-  for (int p : {to + step, to + 2 * step, to - step})
-    if (p >= 0 && p < count && p != to) out.push_back(p);
+  for (int p : {to + step, to + 2 * step, to - step, to - 2 * step})
+    if (p >= 0 && p < count && p != to && out.size() < 3) out.push_back(p);
   return out;
 }
 

@@ -124,6 +124,26 @@ TEST_F(FullScreenTest, StepsThroughTheShowWithKeys) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// A large picture comes fitted to the screen first; zoomed in, the whole one follows
+// without moving the view, and the next picture was decoded ahead.
+TEST_F(FullScreenTest, TheWholePictureFollowsWhenTheZoomNeedsIt) {
+  Open();
+  Key(Qt::Key_End);
+  ASSERT_EQ(window->CurIndex(), 2);
+  TImageView& view = *window->ImageView;
+  EXPECT_EQ(view.PictureWidth(), 2000);
+  EXPECT_LT(view.Picture().width(), 2000);  // the fitted copy
+  EXPECT_TRUE(window->Source().Find(1, TPictureLevel::Fitted)) << "the one behind, ahead";
+  Key(Qt::Key_2);
+  view.SetScroll({700, 500});
+  for (int i = 0; i < 500 && view.Picture().width() != 2000; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(view.Picture().size(), QSize(2000, 1500));
+  EXPECT_DOUBLE_EQ(view.Zoom(), 200);
+  EXPECT_EQ(view.Scroll(), QPoint(700, 500));
+  EXPECT_EQ(window->Shown()->Level, TPictureLevel::Full);
+}
+
 TEST_F(FullScreenTest, EscapeClosesFromTheStrip) {
   Open();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
