@@ -13,6 +13,7 @@
 #include "app/catalogue.h"
 #include "app/settings_record.h"
 #include "browser/full_screen_logic.h"
+#include "music/music_port.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,15 +26,6 @@ class TImageView;
 class TInfoPanel;
 class TThumbStrip;
 
-// The background music as the browser drives it: the check box turns it on and off,
-// closing the window stops it. The default plays nothing.
-class TBrowserMusic {
- public:
-  virtual ~TBrowserMusic() = default;
-  virtual void ChkMusicClick(bool checked) {}
-  virtual void StopMusic() {}
-};
-
 class TFullScreen : public QDialog {
   Q_OBJECT
  public:
@@ -42,7 +34,7 @@ class TFullScreen : public QDialog {
   // (null: the primary one). music: borrowed; null plays the catalogue's tracks
   // through Qt Multimedia when the show has music.
   TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-              TBrowserMusic* music = nullptr, QWidget* parent = nullptr);
+              TMusicPort* music = nullptr, QWidget* parent = nullptr);
   ~TFullScreen() override;
 
   // Fills the strip from the catalogue's thumbnails (their pictures decode meanwhile).
@@ -88,8 +80,8 @@ class TFullScreen : public QDialog {
 
   TMediaCatalogue& FCatalogue;
   const TSSExeSettings& FSettings;
-  TBrowserMusic* FMusic;
-  std::unique_ptr<TBrowserMusic> FOwnMusic;  // the music played when none was given
+  TMusicPort* FMusic;
+  std::unique_ptr<TMusicPort> FOwnMusic;  // the music played when none was given
   std::unique_ptr<TViewPort> FViewPort;
   std::unique_ptr<TFramePort> FFramePort;
   std::unique_ptr<TCataloguePort> FCataloguePort;
@@ -100,6 +92,6 @@ class TFullScreen : public QDialog {
 
 // Creates the browser on screen, loads its strip, runs it modally and frees it.
 void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-                      TBrowserMusic* music = nullptr);
+                      TMusicPort* music = nullptr);
 
 }  // namespace qv

@@ -15,18 +15,17 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
-#include "show/background_music.h"
 #include "show/show_rules.h"
 #include "show/window/caption_render.h"
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
-#include "ui/audio_port_qt.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
 #include "ui/message_box.h"
+#include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -149,22 +148,6 @@ TShowButton ShowButtonOf(Qt::MouseButton b) {
   }
 }
 
-// The show's music port over the background music player.
-class TMusicPort : public TShowMusic {
- public:
-  TMusicPort(TMediaCatalogue& catalogue, const TTimerFactory& timers)
-      : FMusic(catalogue, FAudio, timers) {}
-  void StartMusic() override { FMusic.StartMusic(); }
-  void PauseMusic() override { FMusic.PauseMusic(); }
-  void ResumeMusic() override { FMusic.ResumeMusic(); }
-  void StopMusic() override { FMusic.StopMusic(); }
-  bool Active() const override { return FMusic.Active(); }
-
- private:
-  TAudioPortQt FAudio;
-  TBackgroundMusic FMusic;
-};
-
 }  // namespace
 
 // Where the catalogue puts the current picture: a picture decoded ahead when there is
@@ -189,7 +172,7 @@ class TSlideShow::TSink : public TImageViewSink {
 };
 
 TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       TTimerFactory timers, TShowMusic* music, QWidget* parent)
+                       TTimerFactory timers, TMusicPort* music, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), FCat(catalogue), FSettings(settings) {
   // Creation: no border, the whole monitor that holds the start page.
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -217,7 +200,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   FAhead = std::make_unique<TDecodeAhead>(catalogue, FSink->Fit);
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
-    FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
+    FOwnMusic = NewQtMusic(catalogue, timers);
     music = FOwnMusic.get();
   }
   TSlideShowPorts ports;

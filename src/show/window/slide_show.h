@@ -37,7 +37,7 @@ class TSlideShow : public QDialog,
   // timers (Qt timers in the program, a virtual clock in tests). music: the show's
   // music (borrowed); null plays the catalogue's tracks through Qt Multimedia.
   TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-             TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr);
+             TTimerFactory timers, TMusicPort* music = nullptr, QWidget* parent = nullptr);
   ~TSlideShow() override;
 
   TSlideShowEngine& Engine() { return *FEngine; }
@@ -110,7 +110,7 @@ class TSlideShow : public QDialog,
   std::unique_ptr<TSink> FSink;
   std::unique_ptr<TDecodeAhead> FAhead;
   std::unique_ptr<TScreenAwake> FAwake;
-  std::unique_ptr<TShowMusic> FOwnMusic;
+  std::unique_ptr<TMusicPort> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
   bool FShown = false;
   bool FDone = false;
