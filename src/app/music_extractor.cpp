@@ -1,5 +1,6 @@
 #include "app/music_extractor.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "app/kestrin_utils.h"
 #include "app/package_schema.h"
 #include "base/file_util.h"
+#include "db/database.h"
 #include "db/table.h"
 
 namespace qv {
@@ -64,24 +66,36 @@ void TMusicExtractor::Request(const TRequest& request, TPostToOwner post, TDone 
     std::lock_guard lock(s.M);
     idle = !s.Running && !s.Pending;
   }
-  const bool samePackage = FCursor && FCursorFile == request.DatabaseFile &&
-                           FCursorOffset == request.StartOffset;
-  bool cursorOk = samePackage && FCursor->Active();
+  // FCursor is set only once its open succeeded; while the worker runs it is not asked
+  // anything here.
+  bool cursorOk = FCursor && FCursorFile == request.DatabaseFile &&
+                  FCursorOffset == request.StartOffset;
   if (!cursorOk) {
     if (!idle) Cancel(request.Previous);
     try {
-      FCursor.reset();
+      CloseCursor();
+      // A connection of the worker's own (its own file handle, table storage and
+      // cipher state), so that nothing the worker reads through is shared with the
+      // cursors of the GUI thread. An encrypted show finds its password in the session,
+      // where the password prompt put it when the show was opened.
+      static std::atomic<uint64_t> serial{0};
+      auto database = std::make_unique<TTinyDatabase>();
+      database->SetDatabaseName("QvMusicWorker" + std::to_string(++serial));
+      database->SetFileName(request.DatabaseFile);
+      database->SetStartOffset(request.StartOffset);
+      database->SetReadOnly(true);
       auto cursor = std::make_unique<TTinyTable>();
-      cursor->SetDatabaseName(request.DatabaseFile);
-      cursor->SetKestrinStartOffSet(request.StartOffset);
+      cursor->SetDatabaseName(database->DatabaseName());
       cursor->SetTableName(package::musics::kTable);
       cursor->SetReadOnly(true);
+      FDatabase = std::move(database);
       cursor->Open();
       FCursor = std::move(cursor);
       FCursorFile = request.DatabaseFile;
       FCursorOffset = request.StartOffset;
       cursorOk = true;
     } catch (...) {
+      CloseCursor();
       cursorOk = false;
     }
   }
@@ -188,8 +202,17 @@ void TMusicExtractor::Cancel(const std::string& keep) {
     s.LastWritten.clear();
   }
   if (!orphan.empty()) ForceDeleteFile(orphan);
+  CloseCursor();
+}
+
+void TMusicExtractor::CloseCursor() {
+  // On the owner's thread, with the worker idle.
   try {
-    FCursor.reset();  // closes it, on this thread
+    FCursor.reset();
+  } catch (...) {
+  }
+  try {
+    FDatabase.reset();
   } catch (...) {
   }
 }

@@ -5,10 +5,11 @@
 // it as ExtractMusicAsync.
 //
 // Threads: Request, Cancel and the destructor run on the owner's thread. The worker's
-// cursor is opened and closed there too, where every other cursor of the program opens
-// and closes, so the engine's registry, the database's cursor list and the table's use
-// count change on one thread only; the worker only reads records and blobs of the
-// music table through that cursor while it holds a request.
+// cursor sits on a database connection of its own (an explicit database object on the
+// package: its own file handle, table storage and cipher state), opened and closed on
+// the owner's thread, where every other cursor of the program opens and closes. So the
+// engine's registry and sessions change on one thread only, and while the worker reads
+// the music table it shares no engine object with the cursors of the owner's thread.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 namespace qv {
 
+class TTinyDatabase;
 class TTinyTable;
 
 // Runs a closure later on the thread that owns the catalogue (the GUI thread's event
@@ -72,9 +74,11 @@ class TMusicExtractor {
  private:
   struct TShared;
   void Run();
+  void CloseCursor();
 
   std::shared_ptr<TShared> FShared;
-  std::unique_ptr<TTinyTable> FCursor;
+  std::unique_ptr<TTinyDatabase> FDatabase;
+  std::unique_ptr<TTinyTable> FCursor;  // on FDatabase; set only once open
   std::string FCursorFile;
   int32_t FCursorOffset = 0;
 };

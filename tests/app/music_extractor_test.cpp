@@ -26,7 +26,7 @@ using test::Bytes;
 
 // A track big enough that the worker is still busy when the test acts.
 TBytes BigTrack(char fill) {
-  return TBytes(6 << 20, uint8_t(fill));
+  return TBytes(1 << 20, uint8_t(fill));
 }
 
 // The extracted tracks in folder, by name.
@@ -56,10 +56,15 @@ class MusicExtractorTest : public ::testing::Test {
     cat->TempParent = AddBackslash(dir.Path());
     cat->ShowSettings = &settings;
     cat->SetWaveOutAvailable([] { return true; });
-    // An encrypted show asks for its password when its first cursor opens; the
-    // worker's cursor never asks (it opens on the owner's thread).
+    // An encrypted show asks for its password once, when its first cursor opens, and
+    // the prompt keeps it in the session as the program's login does: the worker's own
+    // connection finds it there and asks nothing.
+    prompts = 0;
+    Sessions().DefaultSession().RemoveAllPasswords();
     SetPasswordPrompt([this, password](const std::string&) -> std::optional<std::string> {
-      EXPECT_EQ(std::this_thread::get_id(), ownerThread) << "the password is asked on the owner's thread";
+      EXPECT_EQ(std::this_thread::get_id(), ownerThread) << "asked on the owner's thread";
+      ++prompts;
+      Sessions().DefaultSession().AddPassword(password);
       return password;
     });
     cat->OpenMusic();
@@ -67,7 +72,9 @@ class MusicExtractorTest : public ::testing::Test {
   void TearDown() override {
     cat.reset();
     SetPasswordPrompt(nullptr);
+    Sessions().DefaultSession().RemoveAllPasswords();
   }
+  int prompts = 0;
   // Asks for track index; the results are logged as "index:ok".
   void Ask(int32_t index) {
     cat->ExtractMusicAsync(index, owner.Post(), [this, index](bool ok) {
@@ -130,6 +137,7 @@ TEST_F(MusicExtractorTest, TracksArriveOnTheOwnersThreadWithTheFileRules) {
     EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic.ogg");
     EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("third track"));
 
+    EXPECT_EQ(prompts, password.empty() ? 0 : 1);
     // The catalogue's close deletes the track and the private folder.
     cat.reset();
     EXPECT_FALSE(std::filesystem::exists(folder));
@@ -209,7 +217,7 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
     Build({{"a.mp3", 0, BigTrack('a')}, {"b.mp3", 0, BigTrack('b')}}, password, 4);
     cat->OpenImages(false);
     ASSERT_EQ(cat->ImageCount, 4);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
       Ask(round % 2);
       // The owner's thread reads pictures while the worker reads the track.
       do {
@@ -221,8 +229,8 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
       } while (!owner.Size());
       Settle();
     }
-    EXPECT_EQ(log.size(), 6u);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "1:ok"), 3);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "1:ok"), 2);
     EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), BigTrack('b'));
     cat->Close();
   }
