@@ -15,18 +15,17 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
-#include "show/background_music.h"
 #include "show/show_rules.h"
 #include "show/window/caption_render.h"
 #include "picture/picture_source.h"
 #include "show/window/screen_awake.h"
-#include "ui/audio_port_qt.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
 #include "ui/message_box.h"
+#include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -149,26 +148,10 @@ TShowButton ShowButtonOf(Qt::MouseButton b) {
   }
 }
 
-// The show's music port over the background music player.
-class TMusicPort : public TShowMusic {
- public:
-  TMusicPort(TMediaCatalogue& catalogue, const TTimerFactory& timers)
-      : FMusic(catalogue, FAudio, timers) {}
-  void StartMusic() override { FMusic.StartMusic(); }
-  void PauseMusic() override { FMusic.PauseMusic(); }
-  void ResumeMusic() override { FMusic.ResumeMusic(); }
-  void StopMusic() override { FMusic.StopMusic(); }
-  bool Active() const override { return FMusic.Active(); }
-
- private:
-  TAudioPortQt FAudio;
-  TBackgroundMusic FMusic;
-};
-
 }  // namespace
 
 TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       TTimerFactory timers, TShowMusic* music, QWidget* parent,
+                       TTimerFactory timers, TMusicPort* music, QWidget* parent,
                        TPictureSource* source)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), FCat(catalogue), FSettings(settings) {
   // Creation: no border, the whole monitor that holds the start page.
@@ -202,7 +185,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   FSource = source;
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
-    FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
+    FOwnMusic = NewQtMusic(catalogue, timers);
     music = FOwnMusic.get();
   }
   TSlideShowPorts ports;
