@@ -105,11 +105,12 @@ void FillCameraTexts(const TPictureFacts& f, TCaptionValues& v) {
   v.Software = TrimExifText(f.Software);
   v.ExposureTime = ExposureTimeText(f.ExposureTime);
   v.ExposureProgram = ExposureProgramText(f.ExposureProgram);
-  // Bias and maximum aperture are shown only for pictures with an exposure time; a
-  // missing tag reads 0, so such a picture shows "0 EV" and "F 1".
+  // Bias and maximum aperture are shown only for pictures with an exposure time. A
+  // missing bias tag reads 0 ("0 EV"); a missing maximum aperture stays empty rather
+  // than showing the "F 1" a missing 0 would give.
   if (f.ExposureTime > 0) v.ExposureBias = Number(f.ExposureBiasValue) + " EV";
   if (f.FNumber > 0) v.FNumber = "F " + Number(f.FNumber);
-  if (f.ExposureTime > 0 && f.MaxApertureValue >= 0)
+  if (f.ExposureTime > 0 && f.HasMaxApertureValue && f.MaxApertureValue >= 0)
     v.MaxAperture = "F " + Number(std::pow(1.4142, f.MaxApertureValue));
   v.Flash = FlashText(f.ExposureTime, f.Flash);
   if (f.FocalLength > 0) v.FocalLength = Number(f.FocalLength) + " mm";

@@ -6,21 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/mouse_cursor.h"
 #include "app/picture_facts.h"
 
 namespace qv {
-
-// Cursor numbers of the program's cursor registry.
-namespace cursors {
-inline constexpr int kDefault = 0;
-inline constexpr int kNone = -1;
-inline constexpr int kHourGlass = -11;
-inline constexpr int kOpenHand = 1225;
-inline constexpr int kMagnifier = 1226;
-inline constexpr int kZoom = 1228;
-inline constexpr int kCross = 1780;
-inline constexpr int kCloseHand = 1782;
-}  // namespace cursors
 
 enum class TViewMouseMode { Pan, SelectZoom, None };
 
@@ -46,8 +35,8 @@ class TBrowserView {
   virtual void SetScroll(int x, int y) = 0;
   virtual TViewMouseMode MouseMode() const = 0;
   virtual void SetMouseMode(TViewMouseMode m) = 0;
-  virtual int Cursor() const = 0;
-  virtual void SetCursor(int cursor) = 0;
+  virtual TMouseCursor Cursor() const = 0;
+  virtual void SetCursor(TMouseCursor cursor) = 0;
   virtual bool HasFocus() const = 0;
   virtual void SetFocus() = 0;
   // Painting hold: the view repaints once when the last hold is released.

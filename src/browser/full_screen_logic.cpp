@@ -181,21 +181,21 @@ void TFullScreenLogic::UpdateCursor() {
     if (!FView.HasFocus()) return;
     const TViewMouseMode mode = FView.MouseMode();
     if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
-    using namespace cursors;
-    const int c = FView.Cursor();
+    using enum TMouseCursor;
+    const TMouseCursor c = FView.Cursor();
     // Any other cursor (the closed hand of a drag) is left alone.
     if (WholeVisible(kWholeZoomTolerance)) {
-      if (c == kDefault || c == kOpenHand || c == kZoom || c == kCross || c == kHourGlass ||
-          c == kNone)
-        SetViewCursor(kMagnifier);
-    } else if (c == kDefault || c == kMagnifier || c == kZoom || c == kCross || c == kHourGlass ||
-               c == kNone) {
-      SetViewCursor(kOpenHand);
+      if (c == Default || c == OpenHand || c == Zoom || c == OwnCross || c == HourGlass ||
+          c == None)
+        SetViewCursor(Magnifier);
+    } else if (c == Default || c == Magnifier || c == Zoom || c == OwnCross || c == HourGlass ||
+               c == None) {
+      SetViewCursor(OpenHand);
     }
   });
 }
 
-void TFullScreenLogic::SetViewCursor(int cursor) {
+void TFullScreenLogic::SetViewCursor(TMouseCursor cursor) {
   if (FView.Cursor() != cursor) FView.SetCursor(cursor);
 }
 
@@ -212,7 +212,7 @@ void TFullScreenLogic::ImageViewKeyDown(int key, TShiftState s) {
       case vk::kControl:
         if (FView.MouseMode() != TViewMouseMode::SelectZoom) {
           FView.SetMouseMode(TViewMouseMode::SelectZoom);
-          SetViewCursor(cursors::kCross);
+          SetViewCursor(TMouseCursor::OwnCross);
         }
         break;
       case vk::kSpace:
@@ -312,7 +312,7 @@ void TFullScreenLogic::ImageViewKeyUp(int key, TShiftState) {
   if (key != vk::kControl) return;
   SwallowFailures([&] {
     FView.SetMouseMode(TViewMouseMode::Pan);
-    SetViewCursor(WholeVisible(0) ? cursors::kMagnifier : cursors::kOpenHand);
+    SetViewCursor(WholeVisible(0) ? TMouseCursor::Magnifier : TMouseCursor::OpenHand);
   });
 }
 
@@ -398,11 +398,11 @@ void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TShiftStat
           FFrame.ShowMagnifier(true);
           FFrame.ClipCursorToImage(true);
         }
-        SetViewCursor(cursors::kNone);
+        SetViewCursor(TMouseCursor::None);
       } else {
         FFrame.ShowMagnifier(false);
         FFrame.ClipCursorToImage(false);
-        SetViewCursor(cursors::kDefault);
+        SetViewCursor(TMouseCursor::Default);
       }
     }
   });
@@ -421,7 +421,7 @@ void TFullScreenLogic::ImageViewDblClick() {
 }
 
 void TFullScreenLogic::ImageViewViewChange() {
-  if (FView.Cursor() != cursors::kNone) UpdateCursor();
+  if (FView.Cursor() != TMouseCursor::None) UpdateCursor();
 }
 
 // ---------------------------------------------------------------- panels
@@ -478,7 +478,7 @@ void TFullScreenLogic::BuildMagnifiedCopy(bool force) {
 
 void TFullScreenLogic::StartMagnifier(int x, int y) {
   if (StripShown()) PutStripAway();
-  SetViewCursor(cursors::kNone);
+  SetViewCursor(TMouseCursor::None);
   FView.SetMouseMode(TViewMouseMode::None);
   MagnifierOn = true;
   MagnifierX = x;
@@ -493,7 +493,7 @@ void TFullScreenLogic::EndMagnifier() {
   if (!MagnifierOn) return;
   MagnifierOn = false;
   if (FFrame.MagnifierShown()) {
-    if (FView.MouseMode() == TViewMouseMode::None) SetViewCursor(cursors::kMagnifier);
+    if (FView.MouseMode() == TViewMouseMode::None) SetViewCursor(TMouseCursor::Magnifier);
     FFrame.ShowMagnifier(false);
     FFrame.ClipCursorToImage(false);
   }

@@ -77,7 +77,7 @@ class TFullScreenLogic {
   void ZoomTo(double percent);
   void ZoomToFit();
   void UpdateCursor();
-  void SetViewCursor(int cursor);
+  void SetViewCursor(TMouseCursor cursor);
 
   // ---- view events ----
   void ImageViewKeyDown(int key, TShiftState shift);

@@ -21,7 +21,7 @@ class TFakeView : public TBrowserView {
   double ZoomValue = 100;
   int SX = 0, SY = 0;
   TViewMouseMode Mode = TViewMouseMode::Pan;
-  int CursorValue = 0;
+  TMouseCursor CursorValue = TMouseCursor::Default;
   bool Focus = true;
   int Locks = 0, Repaints = 0;
   bool InSelection = false;
@@ -40,8 +40,8 @@ class TFakeView : public TBrowserView {
   void SetScroll(int x, int y) override { SX = x, SY = y; }
   TViewMouseMode MouseMode() const override { return Mode; }
   void SetMouseMode(TViewMouseMode m) override { Mode = m; }
-  int Cursor() const override { return CursorValue; }
-  void SetCursor(int c) override { CursorValue = c; }
+  TMouseCursor Cursor() const override { return CursorValue; }
+  void SetCursor(TMouseCursor c) override { CursorValue = c; }
   bool HasFocus() const override { return Focus; }
   void SetFocus() override { Focus = true; }
   void LockPainting() override { ++Locks; }

@@ -164,14 +164,14 @@ TEST(BrowserLogic, CtrlSwitchesToSelectZoomAndBack) {
   TBrowserRig rig(2, 4000, 3000);
   rig.Logic->ImageViewKeyDown(vk::kControl, kCtrl);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::SelectZoom);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kCross);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::OwnCross);
   rig.Logic->ImageViewKeyUp(vk::kControl, kNone);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::Pan);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);  // whole picture visible
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);  // whole picture visible
   rig.View.ZoomValue = 100;
   rig.Logic->ImageViewKeyDown(vk::kControl, kCtrl);
   rig.Logic->ImageViewKeyUp(vk::kControl, kNone);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kOpenHand);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::OpenHand);
 }
 
 TEST(BrowserLogic, Wheel) {
@@ -225,36 +225,36 @@ TEST(BrowserLogic, Wheel) {
 TEST(BrowserLogic, CursorRule) {
   struct Case {
     double zoom;
-    int before, after;
+    TMouseCursor before, after;
   } cases[] = {
-      {kFit, cursors::kDefault, cursors::kMagnifier},
-      {kFit + 0.000005, cursors::kOpenHand, cursors::kMagnifier},  // within the tolerance
-      {kFit + 0.0001, cursors::kMagnifier, cursors::kOpenHand},
-      {100, cursors::kCross, cursors::kOpenHand},
-      {100, cursors::kCloseHand, cursors::kCloseHand},  // a drag keeps its hand
-      {kFit, 1233, 1233},
+      {kFit, TMouseCursor::Default, TMouseCursor::Magnifier},
+      {kFit + 0.000005, TMouseCursor::OpenHand, TMouseCursor::Magnifier},  // within the tolerance
+      {kFit + 0.0001, TMouseCursor::Magnifier, TMouseCursor::OpenHand},
+      {100, TMouseCursor::OwnCross, TMouseCursor::OpenHand},
+      {100, TMouseCursor::ClosedHand, TMouseCursor::ClosedHand},  // a drag keeps its hand
+      {kFit, TMouseCursor::Pen, TMouseCursor::Pen},
   };
   for (const Case& c : cases) {
     TBrowserRig rig(1, 4000, 3000);
     rig.View.ZoomValue = c.zoom;
     rig.View.CursorValue = c.before;
     rig.Logic->ImageViewMouseMove(600, 600, false, kNone);
-    EXPECT_EQ(rig.View.CursorValue, c.after) << c.zoom << " " << c.before;
+    EXPECT_EQ(rig.View.CursorValue, c.after) << c.zoom << " " << int(c.before);
   }
   // Only with the keyboard focus and outside select-zoom; a modifier held leaves it.
   TBrowserRig rig(1, 4000, 3000);
   rig.View.Mode = TViewMouseMode::SelectZoom;
   rig.Logic->UpdateCursor();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   rig.View.Mode = TViewMouseMode::Pan;
   rig.Logic->ImageViewMouseMove(600, 600, false, kShift);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   // A zoom or scroll change updates it unless the magnifier hides it.
   rig.Logic->ImageViewViewChange();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);
-  rig.View.CursorValue = cursors::kNone;
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);
+  rig.View.CursorValue = TMouseCursor::None;
   rig.Logic->ImageViewViewChange();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None);
 }
 
 TEST(BrowserLogic, ClosingButtons) {

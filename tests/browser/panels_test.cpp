@@ -108,7 +108,7 @@ TEST(Magnifier, LeftPressDecidesBetweenPanAndMagnifier) {
     EXPECT_EQ(rig.Frame.Copies, c.copies) << what;
     if (c.magnifier) {
       EXPECT_EQ(rig.View.Mode, TViewMouseMode::None) << what;
-      EXPECT_EQ(rig.View.CursorValue, cursors::kNone) << what;
+      EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None) << what;
       EXPECT_TRUE(rig.Frame.Magnifier && rig.Frame.Clipped) << what;
       EXPECT_EQ(rig.Frame.StripTopValue, -203) << what;
       EXPECT_EQ(rig.Logic->MagnifierX, 300);
@@ -129,16 +129,16 @@ TEST(Magnifier, TracksEndsAndBuildsItsCopyOncePerImage) {
   rig.Logic->ImageViewMouseMove(400, 1000, true, {});
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   rig.Logic->ImageViewMouseMove(400, 900, true, {});
   EXPECT_TRUE(rig.Frame.Magnifier);
   EXPECT_TRUE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None);
   rig.Logic->ImageViewMouseUp(TMouseButton::Left, 400, 900);
   EXPECT_FALSE(rig.Logic->MagnifierOn);
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::None);  // until the next press decides
   // The panel stays parked while the magnifier is on.
   rig.Logic->ImageViewMouseDown(TMouseButton::Left, 300, 200);

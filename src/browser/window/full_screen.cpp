@@ -21,8 +21,10 @@
 #include "browser/window/info_panel.h"
 #include "browser/window/key_map.h"
 #include "browser/window/thumb_strip.h"
+#include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/event_guard.h"
+#include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
 #include "ui/window_timer_qt.h"
@@ -89,8 +91,8 @@ class TFullScreen::TViewPort : public TBrowserView {
                    : m == TViewMouseMode::SelectZoom ? TMouseMode::SelectZoom
                                                      : TMouseMode::None);
   }
-  int Cursor() const override { return V.CursorNumber(); }
-  void SetCursor(int c) override { V.SetCursorNumber(c); }
+  TMouseCursor Cursor() const override { return V.CursorShape(); }
+  void SetCursor(TMouseCursor c) override { V.SetCursorShape(c); }
   bool HasFocus() const override { return V.hasFocus(); }
   void SetFocus() override { V.setFocus(); }
   void LockPainting() override { V.LockPainting(); }
@@ -157,7 +159,7 @@ class TFullScreen::TFramePort : public TBrowserFrame {
     return !W.MagnifiedCopy.isNull();
   }
   void ClipCursorToImage(bool on) override { W.ClipCursorToImage(on); }
-  void BeginBusy() override { QApplication::setOverrideCursor(CursorOf(crHourGlass)); }
+  void BeginBusy() override { QApplication::setOverrideCursor(CursorOf(TMouseCursor::HourGlass)); }
   void EndBusy() override { QApplication::restoreOverrideCursor(); }
   void Close() override { W.CloseButtonClick(); }
   TFullScreen& W;
@@ -185,15 +187,11 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   setGeometry(area);
-  QFont font("宋体");
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(SongFont(12));
 
   ImageView = new TImageView(this);
   ImageView->setGeometry(0, 0, area.width(), area.height());
-  ImageView->SetBackgroundColor(QColor(int(settings.FullBKColor & 0xFF),
-                                       int((settings.FullBKColor >> 8) & 0xFF),
-                                       int((settings.FullBKColor >> 16) & 0xFF)));
+  ImageView->SetBackgroundColor(ColorFromTColor(settings.FullBKColor));
   ImageView->SetZoomFilter(TZoomFilter::Smooth);
   ImageView->SetWheelEnabled(false);
   ImageView->SetFitMode(false);

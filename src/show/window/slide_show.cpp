@@ -21,41 +21,26 @@
 #include "show/window/decode_ahead.h"
 #include "show/window/screen_awake.h"
 #include "ui/audio_port_qt.h"
+#include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
+#include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
 #include "ui/message_box.h"
+#include "ui/painted_icon.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
 
 namespace {
 
-// The vertical double arrow of the cursor registry.
-constexpr int kSizeNS = -7;
-
-QFont SongFont(int pixelHeight, bool bold) {
-  static const bool substituted = [] {
-    QFont::insertSubstitutions(
-        "宋体", {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
-    return true;
-  }();
-  (void)substituted;
-  QFont f("宋体");
-  f.setPixelSize(pixelHeight);
-  f.setBold(bold);
-  return f;
-}
-
-// The button pictures: small flat symbols drawn at the button's size.
+// The button pictures: small flat symbols on a 16 x 16 canvas, drawn at the button's
+// size and the screen's device pixel ratio.
 enum class TGlyph { Play, Pause, Prev, Next, Reset, Close };
 
-QIcon GlyphIcon(TGlyph g) {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
+void DrawGlyph(QPainter& p, TGlyph g) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(40, 40, 40));
@@ -103,7 +88,10 @@ QIcon GlyphIcon(TGlyph g) {
       p.drawLine(QPointF(12, 4), QPointF(4, 12));
       break;
   }
-  return QIcon(pm);
+}
+
+QIcon GlyphIcon(TGlyph g) {
+  return PaintedIcon([g](QPainter& p) { DrawGlyph(p, g); });
 }
 
 TShowKey ShowKeyOf(int key) {
@@ -281,7 +269,7 @@ void TSlideShow::BuildPanel() {
     b->setToolTip(tip);
     b->setIcon(GlyphIcon(g));
     b->setIconSize(QSize(16, 16));
-    b->setCursor(CursorOf(crHandPoint));
+    b->setCursor(CursorOf(TMouseCursor::HandPoint));
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, 2, width, 21);
     b->installEventFilter(this);
@@ -304,7 +292,7 @@ void TSlideShow::BuildPanel() {
   PosBar->setGeometry(157, 3, 370, 19);
   PosBar->setTextVisible(false);
   PosBar->setRange(0, 1);
-  PosBar->setCursor(CursorOf(kSizeNS));
+  PosBar->setCursor(CursorOf(TMouseCursor::SizeNS));
   PosBar->installEventFilter(this);
   PosPanel->hide();
 
@@ -477,16 +465,17 @@ void TSlideShow::SetCursor(TShowCursor c) {
   if (c == TShowCursor::Default) {
     if (FOverrideCursor) QApplication::restoreOverrideCursor();
     FOverrideCursor = false;
-    ImageView2->SetCursorNumber(crDefault);
+    ImageView2->SetCursorShape(TMouseCursor::Default);
     return;
   }
-  const QCursor cursor = CursorOf(c == TShowCursor::Hidden ? crNone : crHourGlass);
+  const TMouseCursor shape = c == TShowCursor::Hidden ? TMouseCursor::None : TMouseCursor::HourGlass;
+  const QCursor cursor = CursorOf(shape);
   if (FOverrideCursor)
     QApplication::changeOverrideCursor(cursor);
   else
     QApplication::setOverrideCursor(cursor);
   FOverrideCursor = true;
-  ImageView2->SetCursorNumber(c == TShowCursor::Hidden ? crNone : crHourGlass);
+  ImageView2->SetCursorShape(shape);
 }
 
 bool TSlideShow::HasFocus() const {

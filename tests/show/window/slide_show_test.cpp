@@ -130,6 +130,21 @@ TEST_F(SlideShowWindowTest, SpacePausesAndTheBarIsLaidOut) {
   EXPECT_FALSE(w.isVisible());
 }
 
+// The bar's buttons are drawn at the screen's density: the Pause bars (x 4 to 7 and 9 to
+// 12 of the 16 x 16 glyph) have hard edges on a screen with two device pixels a pixel.
+TEST_F(SlideShowWindowTest, ButtonGlyphsAreSharpAtADevicePixelRatioOfTwo) {
+  TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
+  const QImage pause = w.BntPause->icon().pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(
+      QImage::Format_ARGB32);
+  ASSERT_EQ(pause.size(), QSize(32, 32));
+  const int y = 16;
+  EXPECT_EQ(qAlpha(pause.pixel(7, y)), 0);
+  EXPECT_EQ(qAlpha(pause.pixel(8, y)), 255);
+  EXPECT_EQ(qAlpha(pause.pixel(13, y)), 255);
+  EXPECT_EQ(qAlpha(pause.pixel(14, y)), 0);
+  EXPECT_EQ(qAlpha(pause.pixel(18, y)), 255);
+}
+
 TEST_F(SlideShowWindowTest, ATickDuringAWipeIsSkipped) {
   // A right-to-left wipe of 2260 ms against the 2200 ms interval: the picture after
   // the first comes at 4400 ms, and halfway through its wipe the right half of the
