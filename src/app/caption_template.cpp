@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/kestrin_utils.h"
+#include "base/failure_guard.h"
 #include "base/text_codec.h"
 
 namespace qv {
@@ -180,7 +181,8 @@ std::string ExpandCaption(const std::string& Template, const TPictureFacts& fact
                           const std::string& CurFileName, double CurFileDateTime,
                           double CurExifDateTime) {
   std::string result;
-  try {
+  // Out of memory: the caption stays as far as the replacement had got.
+  SwallowFailures("ExpandCaption", [&] {
     const TCaptionValues v = ComputeCaptionValues(facts, ContainsNoCase(Template, "($I)"));
     // ($A) and ($B) give the picture's own upright size. (A caption that reads the size
     // of the screen-fitted copy would change with the monitor, not with the picture.)
@@ -208,9 +210,7 @@ std::string ExpandCaption(const std::string& Template, const TPictureFacts& fact
                                {"($I)", v.Comment}});
     result = Template;
     for (const auto& [key, value] : steps) result = ReplaceAllNoCase(result, key, value);
-  } catch (...) {
-    // Out of memory: the caption stays as far as the replacement had got.
-  }
+  });
   return result;
 }
 

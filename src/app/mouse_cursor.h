@@ -7,13 +7,13 @@ namespace qv {
 
 enum class TMouseCursor {
   // The desktop's shapes.
-  Default,    // the window's usual arrow
-  None,       // hidden
+  Default,  // the window's usual arrow
+  None,     // hidden
   Arrow,
   Cross,
   IBeam,
-  SizeNS,     // the vertical double arrow
-  SizeWE,     // the horizontal double arrow
+  SizeNS,  // the vertical double arrow
+  SizeWE,  // the horizontal double arrow
   SizeAll,
   HourGlass,  // busy
   HandPoint,  // the pointing hand of links and buttons

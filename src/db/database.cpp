@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/failure_guard.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "base/text_codec.h"
 
 namespace qv {
 
@@ -76,10 +77,7 @@ TTinySession::TTinySession() {
 }
 
 TTinySession::~TTinySession() {
-  try {
-    SetActive(false);
-  } catch (...) {
-  }
+  SwallowFailures("~TTinySession", [this] { SetActive(false); });
   SetAutoSessionName(false);
   // Explicit databases still pointing here fall back to no session.
   for (TTinyDatabase* db : FDatabases)
@@ -232,10 +230,7 @@ TTinyDatabase::TTinyDatabase() {
 
 TTinyDatabase::~TTinyDatabase() {
   FDestroying = true;
-  try {
-    SetConnected(false);
-  } catch (...) {
-  }
+  SwallowFailures("~TTinyDatabase", [this] { SetConnected(false); });
   // Cursors still attached lose their database.
   for (TTinyTable* c : std::vector<TTinyTable*>(FCursors)) c->DatabaseGone(this);
   if (FSession) FSession->RemoveDatabase(this);

@@ -17,8 +17,8 @@
 #include "player/windows.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
-#include "ui/image_view.h"
 #include "ui/fonts.h"
+#include "ui/image_view.h"
 #include "ui/message_box.h"
 
 namespace qv {

@@ -10,6 +10,7 @@
 #include "show/window/slide_show.h"
 #endif
 #if defined(QV_HAVE_BROWSER_WINDOW)
+#include "base/failure_guard.h"
 #include "browser/window/full_screen.h"
 #endif
 
@@ -35,14 +36,13 @@ void ReleaseFreedMemory() {
 
 void RunSlideShow(TMainWin& w) {
   if (!w.ShowSettings) return;
-  try {
+  SwallowFailures("RunSlideShow", [&] {
     w.Catalogue.OpenImages(true);
     w.Catalogue.OpenMusic();
 #if defined(QV_HAVE_SHOW_WINDOW)
     RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible());
 #endif
-  } catch (...) {
-  }
+  });
   CloseIfOpen(w.Catalogue.ImageDB);
   CloseIfOpen(w.Catalogue.MusicDB);
   ReleaseFreedMemory();
@@ -50,7 +50,7 @@ void RunSlideShow(TMainWin& w) {
 
 void RunBrowser(TMainWin& w) {
   if (!w.ShowSettings) return;
-  try {
+  SwallowFailures("RunBrowser", [&] {
     w.Catalogue.OpenImages(false);
     w.Catalogue.OpenThumbs();
     w.Catalogue.OpenMusic();
@@ -58,8 +58,7 @@ void RunBrowser(TMainWin& w) {
     RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen());
 #endif
     w.repaint();
-  } catch (...) {
-  }
+  });
   CloseIfOpen(w.Catalogue.ImageDB);
   CloseIfOpen(w.Catalogue.ThumbDB);
   CloseIfOpen(w.Catalogue.MusicDB);

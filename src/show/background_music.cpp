@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure_guard.h"
+
 namespace qv {
 
 namespace {
 
 constexpr int kPollMs = 1000;
-
-// Every call on the player ignores its own failure: a broken track or player leaves
-// the show silent, never stops it.
-template <typename F>
-bool Quietly(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -57,7 +47,7 @@ bool TBackgroundMusic::StartTrack() {
   FPlaying = true;
   FStarting = true;
   FStartFailed = false;
-  const bool ok = Quietly([&] {
+  const bool ok = SwallowFailures([&] {
     FAudio.SetSource(FCatalogue.MusicTempFile);
     FAudio.Play();
   });
@@ -69,19 +59,19 @@ bool TBackgroundMusic::StartTrack() {
 
 void TBackgroundMusic::SeekMusic(int64_t Seconds) {
   if (!FActive) return;
-  Quietly([&] { FAudio.SetPositionMs(std::max<int64_t>(Seconds, 0) * 1000); });
+  SwallowFailures([&] { FAudio.SetPositionMs(std::max<int64_t>(Seconds, 0) * 1000); });
 }
 
 void TBackgroundMusic::PauseMusic() {
   if (!FActive) return;
-  Quietly([&] { FAudio.Pause(); });
+  SwallowFailures([&] { FAudio.Pause(); });
   FPlaying = false;
   FPoll->SetEnabled(false);
 }
 
 void TBackgroundMusic::ResumeMusic() {
   if (!FActive) return;
-  Quietly([&] { FAudio.Play(); });
+  SwallowFailures([&] { FAudio.Play(); });
   FPlaying = true;
   FPoll->SetEnabled(true);
 }
@@ -96,15 +86,15 @@ void TBackgroundMusic::Deactivate() {
   FActive = false;
   FPlaying = false;
   FReleasing = true;
-  Quietly([&] { FAudio.Stop(); });
-  Quietly([&] { FAudio.Release(); });
+  SwallowFailures([&] { FAudio.Stop(); });
+  SwallowFailures([&] { FAudio.Release(); });
   FReleasing = false;
 }
 
 void TBackgroundMusic::TrackBarChange() {
   if (!FActive || !FPlaying) return;
   int64_t duration = 0, position = 0;
-  if (!Quietly([&] {
+  if (!SwallowFailures([&] {
         duration = FAudio.DurationMs();
         position = FAudio.PositionMs();
       }))
@@ -120,7 +110,7 @@ void TBackgroundMusic::EndOfMedia() {
   if (!FCatalogue.HasMusic()) return;
   if (FCatalogue.MusicCount == 1) {
     // The only track plays again from its start, without being extracted again.
-    Quietly([&] { FAudio.Pause(); });
+    SwallowFailures([&] { FAudio.Pause(); });
     FTrackPosition = 0;
     FTrackMax = 0;
     SeekMusic(0);

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "base/failure_guard.h"
+
 namespace qv {
 namespace {
 
@@ -265,12 +267,9 @@ QCursor CursorOf(TMouseCursor c) {
   static QHash<int, QCursor> made;
   auto it = made.find(int(c));
   if (it != made.end()) return *it;
-  QCursor cursor;
-  try {
-    cursor = Make(c);
-  } catch (...) {
-    cursor = QCursor(Qt::ArrowCursor);  // a picture that cannot be made leaves the default
-  }
+  // A picture that cannot be made leaves the default.
+  const QCursor cursor =
+      SwallowFailuresOr(QCursor(Qt::ArrowCursor), "CursorOf", [c] { return Make(c); });
   made.insert(int(c), cursor);
   return cursor;
 }

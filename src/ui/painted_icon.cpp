@@ -16,8 +16,7 @@ class TPaintedIconEngine : public QIconEngine {
   TPaintedIconEngine(TIconDrawing drawing, QSizeF canvas)
       : FDrawing(std::move(drawing)), FCanvas(canvas) {}
 
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-             QIcon::State state) override {
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     if (mode == QIcon::Disabled) {
       // The style's disabled look works on pixmaps: draw one at the painter's density.
       const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
@@ -52,8 +51,7 @@ class TPaintedIconEngine : public QIconEngine {
     return pm;
   }
 
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                       qreal) override {
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
     return pixmap(size, mode, state);
   }
 

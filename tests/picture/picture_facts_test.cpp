@@ -107,8 +107,8 @@ TEST(PictureFacts, MaximumApertureIsShownOnlyWhenThePhotoHasTheTag) {
     const char* File;
     const char* Text;
   } cases[] = {
-      {"canon_eos_1d_32values.jpg", ""},           // exposure time, no MaxApertureValue
-      {"fujifilm_finepix_s2pro_iso0.jpg", ""},     // likewise
+      {"canon_eos_1d_32values.jpg", ""},             // exposure time, no MaxApertureValue
+      {"fujifilm_finepix_s2pro_iso0.jpg", ""},       // likewise
       {"canon_eos_5d_mark_iii_22mp.jpg", "F 2.83"},  // APEX 3
       {"samsung_gt-i9000_orient6.jpg", "F 2.65"},
   };

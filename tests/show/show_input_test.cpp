@@ -37,18 +37,18 @@ class ShowInputTest : public ShowEngineTest {
 
 TEST_F(ShowInputTest, Keys) {
   struct Row {
-    TShowKey Key;
+    TKey Key;
     const char* Timed;
     const char* Manual;
     bool Flushes;
   };
   const Row rows[] = {
-      {TShowKey::Escape, "close", "close", false}, {TShowKey::Enter, "close", "close", false},
-      {TShowKey::Left, "img1", "img1", true},      {TShowKey::Up, "img1", "img1", true},
-      {TShowKey::PageUp, "img1", "img1", true},    {TShowKey::Right, "img3", "img3", true},
-      {TShowKey::Down, "img3", "img3", true},      {TShowKey::PageDown, "img3", "img3", true},
-      {TShowKey::Space, "pause", "img3", true},    {TShowKey::Home, "img0", "img0", true},
-      {TShowKey::End, "img4", "img4", true},       {TShowKey::Other, "", "", false},
+      {TKey::Escape, "close", "close", false}, {TKey::Enter, "close", "close", false},
+      {TKey::Left, "img1", "img1", true},      {TKey::Up, "img1", "img1", true},
+      {TKey::PageUp, "img1", "img1", true},    {TKey::Right, "img3", "img3", true},
+      {TKey::Down, "img3", "img3", true},      {TKey::PageDown, "img3", "img3", true},
+      {TKey::Space, "pause", "img3", true},    {TKey::Home, "img0", "img0", true},
+      {TKey::End, "img4", "img4", true},       {TKey::A, "", "", false},
   };
   for (bool timed : {true, false})
     for (const Row& r : rows) {
@@ -69,20 +69,20 @@ TEST_F(ShowInputTest, MouseButtonsAndWheel) {
   enum Kind { Down, Up, Wheel };
   struct Row {
     Kind K;
-    TShowButton B;  // for the wheel: Left = towards the viewer, Right = away
+    TKey B;  // for the wheel: LeftButton = towards the viewer, RightButton = away
     const char* Timed;
     const char* Manual;
   };
   const Row rows[] = {
-      {Down, TShowButton::Left, "pause", "img3"},
-      {Up, TShowButton::Left, "", ""},
-      {Down, TShowButton::Right, "", ""},
-      {Up, TShowButton::Right, "close", "img1"},
-      {Up, TShowButton::Middle, "close", "close"},
-      {Down, TShowButton::Middle, "", ""},
-      {Up, TShowButton::Other, "", ""},
-      {Wheel, TShowButton::Left, "img3", "img3"},
-      {Wheel, TShowButton::Right, "img1", "img1"},
+      {Down, TKey::LeftButton, "pause", "img3"},
+      {Up, TKey::LeftButton, "", ""},
+      {Down, TKey::RightButton, "", ""},
+      {Up, TKey::RightButton, "close", "img1"},
+      {Up, TKey::MiddleButton, "close", "close"},
+      {Down, TKey::MiddleButton, "", ""},
+      {Up, TKey::Space, "", ""},
+      {Wheel, TKey::LeftButton, "img3", "img3"},
+      {Wheel, TKey::RightButton, "img1", "img1"},
   };
   for (bool timed : {true, false})
     for (const Row& r : rows) {
@@ -94,7 +94,7 @@ TEST_F(ShowInputTest, MouseButtonsAndWheel) {
       Mark();
       if (r.K == Down) Engine->ImageView2MouseDown(r.B);
       if (r.K == Up) Engine->ImageView2MouseUp(r.B);
-      if (r.K == Wheel) Engine->ImageView2MouseWheel(r.B == TShowButton::Left);
+      if (r.K == Wheel) Engine->ImageView2MouseWheel(r.B == TKey::LeftButton);
       EXPECT_EQ(Happened(), timed ? r.Timed : r.Manual);
     }
 }

@@ -10,8 +10,7 @@ TEST(Colors, StoredColoursAndSystemColourNumbers) {
     uint32_t Stored;
     QRgb Rgb;
   } cases[] = {
-      {0x00000000, 0x000000},
-      {0x00FF8040, 0x4080FF},  // 0x00BBGGRR
+      {0x00000000, 0x000000}, {0x00FF8040, 0x4080FF},  // 0x00BBGGRR
       {0x7F123456, 0x563412},  // the top byte below the system bit is ignored
       {0x80000005, 0xFFFFFF},  // window
       {0x8000000F, 0xF0F0F0},  // button face

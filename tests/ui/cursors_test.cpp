@@ -35,9 +35,9 @@ TEST(Cursors, TheDesktopsShapes) {
     TMouseCursor Cursor;
     Qt::CursorShape Shape;
   } cases[] = {
-      {TMouseCursor::Default, Qt::ArrowCursor},     {TMouseCursor::None, Qt::BlankCursor},
-      {TMouseCursor::HourGlass, Qt::WaitCursor},    {TMouseCursor::HandPoint, Qt::PointingHandCursor},
-      {TMouseCursor::SizeNS, Qt::SizeVerCursor},    {TMouseCursor::Cross, Qt::CrossCursor},
+      {TMouseCursor::Default, Qt::ArrowCursor},  {TMouseCursor::None, Qt::BlankCursor},
+      {TMouseCursor::HourGlass, Qt::WaitCursor}, {TMouseCursor::HandPoint, Qt::PointingHandCursor},
+      {TMouseCursor::SizeNS, Qt::SizeVerCursor}, {TMouseCursor::Cross, Qt::CrossCursor},
   };
   for (const auto& c : cases) EXPECT_EQ(CursorOf(c.Cursor).shape(), c.Shape) << int(c.Cursor);
 }

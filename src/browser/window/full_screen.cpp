@@ -19,7 +19,6 @@
 #include "browser/magnifier_geometry.h"
 #include "browser/window/browser_music.h"
 #include "browser/window/info_panel.h"
-#include "browser/window/key_map.h"
 #include "browser/window/thumb_strip.h"
 #include "ui/colors.h"
 #include "ui/cursors.h"
@@ -27,6 +26,7 @@
 #include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
+#include "ui/key_input.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -112,13 +112,10 @@ class TFullScreen::TViewPort : public TBrowserView {
 class TFullScreen::TFramePort : public TBrowserFrame {
  public:
   explicit TFramePort(TFullScreen& w) : W(w) {}
-  int WindowWidth() const override { return W.width(); }
-  int WindowHeight() const override { return W.height(); }
   int ThumbnailCount() const override { return W.ListView->Count(); }
   void SelectThumbnail(int index, bool select) override {
     W.ListView->SelectThumbnail(index, select);
   }
-  int StripTop() const override { return W.TopPanel->y(); }
   void SetStripTop(int top) override { W.TopPanel->move(W.TopPanel->x(), top); }
   bool MouseInStrip() const override { return MouseInPanel(W.TopPanel); }
   void RevealStrip() override {
@@ -128,14 +125,11 @@ class TFullScreen::TFramePort : public TBrowserFrame {
   void SetStatusLine(const std::string& text) override {
     W.Panel2->setText(QString::fromStdString(text));
   }
-  int InfoPanelLeft() const override { return W.InfoPanel->x(); }
-  int InfoPanelTop() const override { return W.InfoPanel->y(); }
-  void SetInfoPanelLeft(int left) override {
-    W.InfoPanel->move(left, W.InfoPanel->y());
+  void MoveInfoPanel(int left, int top) override {
+    W.InfoPanel->move(left, top);
     W.InfoPanel->raise();
   }
   void FillInfoPanel() override { W.FillInfoPanel(); }
-  bool MagnifierShown() const override { return W.PaintPanel->isVisible(); }
   void ShowMagnifier(bool on) override {
     if (on) {
       W.PaintPanel->setGeometry(W.ImageView->rect());
@@ -203,8 +197,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   PaintPanel->setGeometry(0, 0, 100, 100);
   PaintPanel->hide();
 
-  InfoPanel = new TInfoPanel(ImageView);
-  InfoPanel->move(kInfoPanelParked, int(std::lround((area.height() - kInfoPanelHeight) / 2.0)));
+  InfoPanel = new TInfoPanel(ImageView);  // placed by the logic
 
   TopPanel = new QWidget(this);
   TopPanel->setGeometry(0, 0, area.width(), kTopPanelHeight);
@@ -248,6 +241,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   FLogic = std::make_unique<TFullScreenLogic>(
       *FViewPort, *FFramePort, *FCataloguePort,
       TBrowserOptions{settings.BestFitWhenOpen, settings.MouseWheelFunction}, QtTimerFactory());
+  FLogic->WindowResized(area.width(), area.height());
   ListView->OnChange = [this](int index) {
     GuardEvent("ListViewChange", [&] { FLogic->ListViewChange(index); });
   };
@@ -285,6 +279,11 @@ void TFullScreen::showEvent(QShowEvent* e) {
   QTimer::singleShot(300, ListView, [strip = ListView] {
     if (!strip->DecodingStarted()) strip->StartDecoding();
   });
+}
+
+void TFullScreen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (FLogic) GuardEvent("FormResize", [&] { FLogic->WindowResized(width(), height()); });
 }
 
 void TFullScreen::CloseButtonClick() {
@@ -387,7 +386,8 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
     if (w && w->window() == this) {
       auto* k = static_cast<QKeyEvent*>(event);
       bool closed = false;
-      GuardEvent("FormKeyDown", [&] { closed = FLogic->FormKeyDown(VirtualKey(*k)); });
+      GuardEvent("FormKeyDown",
+                 [&] { closed = FLogic->FormKeyDown(KeyOf(*k), ModifiersOf(k->modifiers())); });
       if (closed) return true;
     }
   }
@@ -398,21 +398,20 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
-        FLogic->ImageViewKeyDown(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        FLogic->ImageViewKeyDown(KeyOf(*k), ModifiersOf(k->modifiers()));
         handled = true;
         break;
       }
       case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (!k->isAutoRepeat())
-          FLogic->ImageViewKeyUp(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        if (!k->isAutoRepeat()) FLogic->ImageViewKeyUp(KeyOf(*k), ModifiersOf(k->modifiers()));
         handled = true;
         break;
       }
       case QEvent::Wheel: {
         auto* wh = static_cast<QWheelEvent*>(event);
         const int dy = wh->angleDelta().y();
-        if (dy != 0) FLogic->ImageViewMouseWheel(dy < 0, ShiftStateOf(wh->modifiers()));
+        if (dy != 0) FLogic->ImageViewMouseWheel(dy < 0, ModifiersOf(wh->modifiers()));
         handled = true;  // the view's own wheel never runs
         break;
       }
@@ -430,7 +429,7 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
           break;
         }
         FLogic->ImageViewMouseMove(int(m->position().x()), int(m->position().y()),
-                                   m->buttons() != Qt::NoButton, ShiftStateOf(m->modifiers()));
+                                   m->buttons() != Qt::NoButton, ModifiersOf(m->modifiers()));
         break;
       }
       case QEvent::MouseButtonRelease: {

@@ -28,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
+#include "ui/key_input.h"
 #include "ui/message_box.h"
 #include "ui/painted_icon.h"
 #include "ui/window_timer_qt.h"
@@ -92,49 +93,6 @@ void DrawGlyph(QPainter& p, TGlyph g) {
 
 QIcon GlyphIcon(TGlyph g) {
   return PaintedIcon([g](QPainter& p) { DrawGlyph(p, g); });
-}
-
-TShowKey ShowKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Escape:
-      return TShowKey::Escape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return TShowKey::Enter;
-    case Qt::Key_Left:
-      return TShowKey::Left;
-    case Qt::Key_Up:
-      return TShowKey::Up;
-    case Qt::Key_PageUp:
-      return TShowKey::PageUp;
-    case Qt::Key_Right:
-      return TShowKey::Right;
-    case Qt::Key_Down:
-      return TShowKey::Down;
-    case Qt::Key_PageDown:
-      return TShowKey::PageDown;
-    case Qt::Key_Space:
-      return TShowKey::Space;
-    case Qt::Key_Home:
-      return TShowKey::Home;
-    case Qt::Key_End:
-      return TShowKey::End;
-    default:
-      return TShowKey::Other;
-  }
-}
-
-TShowButton ShowButtonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return TShowButton::Left;
-    case Qt::RightButton:
-      return TShowButton::Right;
-    case Qt::MiddleButton:
-      return TShowButton::Middle;
-    default:
-      return TShowButton::Other;
-  }
 }
 
 // The show's music port over the background music player.
@@ -377,7 +335,8 @@ void TSlideShow::keyPressEvent(QKeyEvent* e) {
 }
 
 void TSlideShow::HandleKey(QKeyEvent* e) {
-  GuardEvent("ImageView2KeyDown", [&] { FEngine->ImageView2KeyDown(ShowKeyOf(e->key())); });
+  GuardEvent("ImageView2KeyDown",
+             [&] { FEngine->ImageView2KeyDown(KeyOf(*e), ModifiersOf(e->modifiers())); });
 }
 
 bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
@@ -390,7 +349,7 @@ bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
         break;
       case QEvent::MouseButtonPress:
         if (watched == ImageView2) {
-          FEngine->ImageView2MouseDown(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          FEngine->ImageView2MouseDown(ButtonOf(static_cast<QMouseEvent*>(e)->button()));
           handled = true;
         } else if (watched == PosBar) {
           FEngine->PosBarMouseDown(int(static_cast<QMouseEvent*>(e)->position().x()),
@@ -400,7 +359,7 @@ bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
         break;
       case QEvent::MouseButtonRelease:
         if (watched == ImageView2) {
-          FEngine->ImageView2MouseUp(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          FEngine->ImageView2MouseUp(ButtonOf(static_cast<QMouseEvent*>(e)->button()));
           handled = true;
         }
         break;
@@ -468,7 +427,8 @@ void TSlideShow::SetCursor(TShowCursor c) {
     ImageView2->SetCursorShape(TMouseCursor::Default);
     return;
   }
-  const TMouseCursor shape = c == TShowCursor::Hidden ? TMouseCursor::None : TMouseCursor::HourGlass;
+  const TMouseCursor shape =
+      c == TShowCursor::Hidden ? TMouseCursor::None : TMouseCursor::HourGlass;
   const QCursor cursor = CursorOf(shape);
   if (FOverrideCursor)
     QApplication::changeOverrideCursor(cursor);
@@ -499,10 +459,6 @@ void TSlideShow::SetPanelVisible(bool visible) {
   }
 }
 
-bool TSlideShow::PanelVisible() const {
-  return PosPanel->isVisible();
-}
-
 void TSlideShow::ShowPlayButton(bool play) {
   BntPlay->setVisible(play);
   BntPause->setVisible(!play);
@@ -518,10 +474,6 @@ void TSlideShow::SetPosition(int position, int maximum) {
 void TSlideShow::SetPauseNoticeVisible(bool visible) {
   PauseMessage->setVisible(visible);
   if (visible) PauseMessage->raise();
-}
-
-bool TSlideShow::PauseNoticeVisible() const {
-  return PauseMessage->isVisible();
 }
 
 bool TSlideShow::MouseInPanel() const {

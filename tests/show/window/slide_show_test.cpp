@@ -134,8 +134,10 @@ TEST_F(SlideShowWindowTest, SpacePausesAndTheBarIsLaidOut) {
 // 12 of the 16 x 16 glyph) have hard edges on a screen with two device pixels a pixel.
 TEST_F(SlideShowWindowTest, ButtonGlyphsAreSharpAtADevicePixelRatioOfTwo) {
   TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
-  const QImage pause = w.BntPause->icon().pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(
-      QImage::Format_ARGB32);
+  const QImage pause = w.BntPause->icon()
+                           .pixmap(QSize(16, 16), 2.0)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(pause.size(), QSize(32, 32));
   const int y = 16;
   EXPECT_EQ(qAlpha(pause.pixel(7, y)), 0);
