@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/catalogue.h"
-#include "app/show_fixture.h"
 #include "show/slideshow_engine.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 
 namespace qv::test {
 

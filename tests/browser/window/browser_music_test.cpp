@@ -12,10 +12,10 @@
 #include <iterator>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "app/window_timer.h"
 #include "browser/window/full_screen.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

@@ -12,10 +12,10 @@
 #include <QTableWidget>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
 #include "support/qt/test_pictures.h"
+#include "support/show_fixture.h"
 #include "ui/colors.h"
 #include "ui/image_view.h"
 

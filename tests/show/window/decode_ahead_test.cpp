@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/show_fixture.h"
+#include "support/show_fixture.h"
 
 namespace qv::test {
 namespace {

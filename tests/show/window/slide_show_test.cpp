@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/show_fixture.h"
 #include "support/fake_timer.h"
 #include "support/qt/test_pictures.h"
+#include "support/show_fixture.h"
 #include "ui/image_view.h"
 #include "ui/message_box.h"
 
