@@ -9,7 +9,6 @@
 
 #include <exception>
 #include <functional>
-#include <source_location>
 #include <utility>
 
 namespace qv {
@@ -39,11 +38,11 @@ bool SwallowFailures(const char* where, TBody&& body) noexcept {
   return false;
 }
 
-// The same, logged under the name of the calling function.
+// The same, logged under the name of the calling function. (__builtin_FUNCTION rather
+// than std::source_location, which clang 14 with libstdc++ 12 does not offer.)
 template <class TBody>
-bool SwallowFailures(TBody&& body,
-                     std::source_location at = std::source_location::current()) noexcept {
-  return SwallowFailures(at.function_name(), std::forward<TBody>(body));
+bool SwallowFailures(TBody&& body, const char* where = __builtin_FUNCTION()) noexcept {
+  return SwallowFailures(where, std::forward<TBody>(body));
 }
 
 // Runs body and gives its value; a failure is logged under where and gives fallback.
