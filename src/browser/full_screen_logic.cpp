@@ -6,6 +6,7 @@
 #include "base/failure_guard.h"
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
+#include "browser/strip_rules.h"
 #include "browser/zoom_rules.h"
 
 namespace qv {
@@ -73,6 +74,7 @@ bool TFullScreenLogic::FormKeyDown(TKey key, TModifiers modifiers) {
 void TFullScreenLogic::ListViewChange(int index) {
   FFrame.BeginBusy();
   if (index != CurIndex) {
+    const int previous = CurIndex;
     CurIndex = index;
     FView.LockPainting();
     SwallowFailures([&] {
@@ -94,6 +96,8 @@ void TFullScreenLogic::ListViewChange(int index) {
         FillInfoPanel();
       else
         InfoDirty = true;
+      // The neighbours in the direction of travel decode while this one is looked at.
+      FCatalogue.Preload(PreloadPositions(previous, CurIndex, FCatalogue.ImageCount()));
     });
     FView.UnlockPainting();
   }

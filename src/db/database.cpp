@@ -21,11 +21,15 @@ constexpr const char* kAutoSessionName = "不能修改 SessionName，如果 Auto
 }  // namespace registrytext
 
 namespace {
-std::recursive_mutex gRegistryLock;
 TPasswordPrompt gPrompt;
 std::function<std::unique_ptr<TEngineTimer>()> gTimerFactory;
 bool gMakingDefault = false;
 }  // namespace
+
+std::recursive_mutex& RegistryLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 void SetPasswordPrompt(TPasswordPrompt prompt) {
   gPrompt = std::move(prompt);
@@ -45,6 +49,7 @@ TTinySessionList& Sessions() {
 }
 
 TTinySession& TTinySessionList::DefaultSession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!FDefaultSession) {
     gMakingDefault = true;
     FDefaultSession = std::make_unique<TTinySession>();
@@ -54,6 +59,7 @@ TTinySession& TTinySessionList::DefaultSession() {
 }
 
 TTinySession* TTinySessionList::FindSession(const std::string& name) const {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (name.empty()) return &const_cast<TTinySessionList*>(this)->DefaultSession();
   const_cast<TTinySessionList*>(this)->DefaultSession();
   for (TTinySession* s : FSessions)
@@ -70,6 +76,7 @@ TTinySession& TTinySessionList::SessionByName(const std::string& name) const {
 // ---- session ----------------------------------------------------------------------------
 
 TTinySession::TTinySession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   auto& list = Sessions();
   FDefault = gMakingDefault;
   if (FDefault) FSessionName = "Default";
@@ -77,6 +84,7 @@ TTinySession::TTinySession() {
 }
 
 TTinySession::~TTinySession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   SwallowFailures("~TTinySession", [this] { SetActive(false); });
   SetAutoSessionName(false);
   // Explicit databases still pointing here fall back to no session.
@@ -97,7 +105,7 @@ void TTinySession::SetSessionName(const std::string& v) {
 }
 
 void TTinySession::SetActive(bool v) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (v == FActive) return;
   if (v) {
     if (OnStartup) OnStartup(*this);
@@ -166,7 +174,7 @@ void TTinySession::FreeImplicit(TTinyDatabase* db) {
 }
 
 TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* cursor) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!FActive) SetActive(true);
   TTinyDatabase* db = FindDatabase(name);
   if (!db && !FDefault) {
@@ -208,7 +216,7 @@ TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* c
 }
 
 void TTinySession::CloseDatabase(TTinyDatabase* db) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!db) return;
   if (db->FOpenCount > 0) --db->FOpenCount;
   if (db->FOpenCount == 0 && !db->KeepConnection()) {
@@ -223,12 +231,14 @@ void TTinySession::CloseDatabase(TTinyDatabase* db) {
 // ---- database ---------------------------------------------------------------------------
 
 TTinyDatabase::TTinyDatabase() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FSession = &Sessions().DefaultSession();
   FSessionName = FSession->SessionName();
   FSession->AddDatabase(this);
 }
 
 TTinyDatabase::~TTinyDatabase() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FDestroying = true;
   SwallowFailures("~TTinyDatabase", [this] { SetConnected(false); });
   // Cursors still attached lose their database.
@@ -315,6 +325,7 @@ int TTinyDatabase::LockWaitTime() const {
 }
 
 void TTinyDatabase::SetConnected(bool v) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (v == Connected()) return;
   if (v)
     DoConnect();
@@ -339,8 +350,10 @@ void TTinyDatabase::DoConnect() {
   try {
     FAccessGranted = !FFileIO->Encrypted();
     if (!FAccessGranted && FPassword) FAccessGranted = FFileIO->CheckPassword(*FPassword);
-    for (const std::string& name : FFileIO->TableNames())
-      FTables.push_back(std::make_unique<TTinyTableIO>(*FFileIO, name));
+    // Every name is read once here; opening a table is then a lookup in FTables.
+    std::vector<std::string> names = FFileIO->TableNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      FTables.push_back(std::make_unique<TTinyTableIO>(*FFileIO, names[i], int(i)));
   } catch (...) {
     FTables.clear();
     FFileIO.reset();
@@ -369,11 +382,13 @@ void TTinyDatabase::DoDisconnect() {
 }
 
 void TTinyDatabase::SetPassword(const std::string& password) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FPassword = password;
   if (Connected()) FAccessGranted = FFileIO->CheckPassword(password);
 }
 
 void TTinyDatabase::CheckAccess() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (FAccessGranted) return;
   if (FSession) {
     for (const std::string& p : FSession->Passwords()) {
@@ -427,10 +442,12 @@ TTinyTableIO* TTinyDatabase::TableIO(const std::string& tableName) {
 }
 
 void TTinyDatabase::AttachCursor(TTinyTable* c) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (std::find(FCursors.begin(), FCursors.end(), c) == FCursors.end()) FCursors.push_back(c);
 }
 
 void TTinyDatabase::DetachCursor(TTinyTable* c) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FCursors.erase(std::remove(FCursors.begin(), FCursors.end(), c), FCursors.end());
 }
 

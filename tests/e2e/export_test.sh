@@ -74,7 +74,7 @@ export_into_new_folder
 box=$(e2e_wait_window '信息' "$E2E_PID")
 e2e_shot done_first
 e2e_key "$box" Return
-# The file manager is started once the box is closed, as a process of its own.
+# The file manager is started after the box; give it a moment to record its folder.
 for _ in $(seq 50); do
   grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null && break
   sleep 0.1
