@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/catalogue.h"
-#include "app/show_fixture.h"
 #include "browser/strip_rules.h"
 #include "browser/window/full_screen.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_reader.h"
 #include "picture/picture_source.h"
+#include "support/show_fixture.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/show_fixture.h"
 #include "picture/picture_reader.h"
 #include "ratio_reporter.h"
 #include "picture/picture_source.h"
 #include "show/window/slide_show.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 #include "ui/image_view.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/kestrin_utils.h"
+#include "base/failure_guard.h"
 #include "base/text_codec.h"
 
 namespace qv {
@@ -105,11 +106,12 @@ void FillCameraTexts(const TPictureFacts& f, TCaptionValues& v) {
   v.Software = TrimExifText(f.Software);
   v.ExposureTime = ExposureTimeText(f.ExposureTime);
   v.ExposureProgram = ExposureProgramText(f.ExposureProgram);
-  // Bias and maximum aperture are shown only for pictures with an exposure time; a
-  // missing tag reads 0, so such a picture shows "0 EV" and "F 1".
+  // Bias and maximum aperture are shown only for pictures with an exposure time. A
+  // missing bias tag reads 0 ("0 EV"); a missing maximum aperture stays empty rather
+  // than showing the "F 1" a missing 0 would give.
   if (f.ExposureTime > 0) v.ExposureBias = Number(f.ExposureBiasValue) + " EV";
   if (f.FNumber > 0) v.FNumber = "F " + Number(f.FNumber);
-  if (f.ExposureTime > 0 && f.MaxApertureValue >= 0)
+  if (f.ExposureTime > 0 && f.HasMaxApertureValue && f.MaxApertureValue >= 0)
     v.MaxAperture = "F " + Number(std::pow(1.4142, f.MaxApertureValue));
   v.Flash = FlashText(f.ExposureTime, f.Flash);
   if (f.FocalLength > 0) v.FocalLength = Number(f.FocalLength) + " mm";
@@ -179,7 +181,8 @@ std::string ExpandCaption(const std::string& Template, const TPictureFacts& fact
                           const std::string& CurFileName, double CurFileDateTime,
                           double CurExifDateTime) {
   std::string result;
-  try {
+  // Out of memory: the caption stays as far as the replacement had got.
+  SwallowFailures("ExpandCaption", [&] {
     const TCaptionValues v = ComputeCaptionValues(facts, ContainsNoCase(Template, "($I)"));
     // ($A) and ($B) give the picture's own upright size. (A caption that reads the size
     // of the screen-fitted copy would change with the monitor, not with the picture.)
@@ -207,9 +210,7 @@ std::string ExpandCaption(const std::string& Template, const TPictureFacts& fact
                                {"($I)", v.Comment}});
     result = Template;
     for (const auto& [key, value] : steps) result = ReplaceAllNoCase(result, key, value);
-  } catch (...) {
-    // Out of memory: the caption stays as far as the replacement had got.
-  }
+  });
   return result;
 }
 

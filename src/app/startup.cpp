@@ -9,6 +9,7 @@
 #include "app/kestrin_utils.h"
 #include "app/package_check.h"
 #include "app/package_schema.h"
+#include "base/failure_guard.h"
 #include "db/database.h"
 #include "db/db_error.h"
 #include "db/table.h"
@@ -65,12 +66,11 @@ std::optional<TLoadedSettings> LoadSettings(const std::string& databaseFile, int
       out.Settings = ReadSettingsRecord(stream->Bytes());
     }
     // The preview picture is optional: a record without one still starts the show.
-    try {
-      if (TField* f = t.FindField(package::settings::kThumbnail); f && f->IsBlob())
-        out.Thumbnail = t.CreateBlobStream(*f, bmRead)->Bytes();
-    } catch (...) {
+    if (!SwallowFailures("LoadSettings preview", [&] {
+          if (TField* f = t.FindField(package::settings::kThumbnail); f && f->IsBlob())
+            out.Thumbnail = t.CreateBlobStream(*f, bmRead)->Bytes();
+        }))
       out.Thumbnail.clear();
-    }
     return out;
   } catch (const EAbort&) {
     return fail(TSettingsFailure::Cancelled);

@@ -7,21 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/mouse_cursor.h"
 #include "app/picture_facts.h"
 
 namespace qv {
-
-// Cursor numbers of the program's cursor registry.
-namespace cursors {
-inline constexpr int kDefault = 0;
-inline constexpr int kNone = -1;
-inline constexpr int kHourGlass = -11;
-inline constexpr int kOpenHand = 1225;
-inline constexpr int kMagnifier = 1226;
-inline constexpr int kZoom = 1228;
-inline constexpr int kCross = 1780;
-inline constexpr int kCloseHand = 1782;
-}  // namespace cursors
 
 enum class TViewMouseMode { Pan, SelectZoom, None };
 
@@ -47,8 +36,8 @@ class TBrowserView {
   virtual void SetScroll(int x, int y) = 0;
   virtual TViewMouseMode MouseMode() const = 0;
   virtual void SetMouseMode(TViewMouseMode m) = 0;
-  virtual int Cursor() const = 0;
-  virtual void SetCursor(int cursor) = 0;
+  virtual TMouseCursor Cursor() const = 0;
+  virtual void SetCursor(TMouseCursor cursor) = 0;
   virtual bool HasFocus() const = 0;
   virtual void SetFocus() = 0;
   // Painting hold: the view repaints once when the last hold is released.
@@ -60,34 +49,32 @@ class TBrowserView {
   virtual void ScreenToPicture(int x, int y, double& px, double& py) const = 0;
 };
 
-// The window around the view: the strip, the panels, the busy cursor, closing.
+// The window around the view: the strip, the panels, the busy cursor, closing. The
+// logic keeps where the strip and the panels are; the frame only shows them there.
 class TBrowserFrame {
  public:
   virtual ~TBrowserFrame() = default;
-  virtual int WindowWidth() const = 0;
-  virtual int WindowHeight() const = 0;
 
   // The thumbnail strip (TopPanel) and its list.
   virtual int ThumbnailCount() const = 0;
   // Deselects every item, focuses item index (and selects it when select). Focusing an
   // item makes the strip call ListViewChange.
   virtual void SelectThumbnail(int index, bool select) = 0;
-  virtual int StripTop() const = 0;
+  // Moves the strip's top edge to top (0: shown whole; negative: partly or wholly
+  // above the window).
   virtual void SetStripTop(int top) = 0;
+  // The pointer lies on the strip (edges included).
   virtual bool MouseInStrip() const = 0;
   // Scrolls the focused thumbnail into view and focuses the list while the application
   // is the active one.
   virtual void RevealStrip() = 0;
   virtual void SetStatusLine(const std::string& text) = 0;
 
-  // The information panel (300 x 442).
-  virtual int InfoPanelLeft() const = 0;
-  virtual int InfoPanelTop() const = 0;
-  virtual void SetInfoPanelLeft(int left) = 0;
+  // The information panel (300 x 442): moved to (left, top) of the window and brought
+  // to the front.
+  virtual void MoveInfoPanel(int left, int top) = 0;
   virtual void FillInfoPanel() = 0;
 
-  // The magnifier panel over the view.
-  virtual bool MagnifierShown() const = 0;
   // Shows (filling the view) or hides the magnifier panel.
   virtual void ShowMagnifier(bool on) = 0;
   virtual void RepaintMagnifier() = 0;

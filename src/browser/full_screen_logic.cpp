@@ -1,8 +1,9 @@
 #include "browser/full_screen_logic.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "app/swallow_failures.h"
+#include "base/failure_guard.h"
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
 #include "browser/strip_rules.h"
@@ -42,6 +43,15 @@ TFullScreenLogic::~TFullScreenLogic() {
 
 // ---------------------------------------------------------------- window
 
+void TFullScreenLogic::WindowResized(int width, int height) {
+  FWindowWidth = width;
+  FInfoPanelTop = int(std::lround((height - kInfoPanelHeight) / 2.0));
+  SwallowFailures([&] {
+    FFrame.MoveInfoPanel(FInfoPanelLeft, FInfoPanelTop);
+    FFrame.SetStripTop(FStripTop);
+  });
+}
+
 void TFullScreenLogic::FormShow() {
   if (FFrame.ThumbnailCount() > 0)
     SelectThumbnail(0, true);
@@ -51,8 +61,10 @@ void TFullScreenLogic::FormShow() {
   FRegularTimer->SetInterval(kRegularTimerMs);
 }
 
-bool TFullScreenLogic::FormKeyDown(int key) {
-  if (key != vk::kEscape && key != vk::kReturn) return false;
+bool TFullScreenLogic::FormKeyDown(TKey key, TModifiers modifiers) {
+  if (key == TKey::WheelAway || key == TKey::WheelTowards) return false;
+  const auto command = FindBinding(BrowserKeyTable(), key, modifiers);
+  if (command != TBrowserCommand::Close) return false;
   FFrame.Close();
   return true;
 }
@@ -122,21 +134,17 @@ void TFullScreenLogic::BrowsePrevious() {
 // ---------------------------------------------------------------- zoom
 
 double TFullScreenLogic::FitZoom() const {
-  try {
+  return SwallowFailuresOr(100.0, "FitZoom", [&] {
     return qv::FitZoom(FView.PictureWidth(), FView.PictureHeight(), FView.ClientWidth(),
                        FView.ClientHeight(), FOptions.BestFitWhenOpen);
-  } catch (...) {
-    return 100;
-  }
+  });
 }
 
 double TFullScreenLogic::WholeImageZoom() const {
-  try {
+  return SwallowFailuresOr(0.0, "WholeImageZoom", [&] {
     return qv::WholeImageZoom(FView.PictureWidth(), FView.PictureHeight(), FView.ClientWidth(),
                               FView.ClientHeight());
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 bool TFullScreenLogic::WholeVisible(double tolerance) const {
@@ -185,21 +193,21 @@ void TFullScreenLogic::UpdateCursor() {
     if (!FView.HasFocus()) return;
     const TViewMouseMode mode = FView.MouseMode();
     if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
-    using namespace cursors;
-    const int c = FView.Cursor();
+    using enum TMouseCursor;
+    const TMouseCursor c = FView.Cursor();
     // Any other cursor (the closed hand of a drag) is left alone.
     if (WholeVisible(kWholeZoomTolerance)) {
-      if (c == kDefault || c == kOpenHand || c == kZoom || c == kCross || c == kHourGlass ||
-          c == kNone)
-        SetViewCursor(kMagnifier);
-    } else if (c == kDefault || c == kMagnifier || c == kZoom || c == kCross || c == kHourGlass ||
-               c == kNone) {
-      SetViewCursor(kOpenHand);
+      if (c == Default || c == OpenHand || c == Zoom || c == OwnCross || c == HourGlass ||
+          c == None)
+        SetViewCursor(Magnifier);
+    } else if (c == Default || c == Magnifier || c == Zoom || c == OwnCross || c == HourGlass ||
+               c == None) {
+      SetViewCursor(OpenHand);
     }
   });
 }
 
-void TFullScreenLogic::SetViewCursor(int cursor) {
+void TFullScreenLogic::SetViewCursor(TMouseCursor cursor) {
   if (FView.Cursor() != cursor) FView.SetCursor(cursor);
 }
 
@@ -209,141 +217,142 @@ void TFullScreenLogic::ScrollBy(int dx, int dy) {
 
 // ---------------------------------------------------------------- view events
 
-void TFullScreenLogic::ImageViewKeyDown(int key, TShiftState s) {
-  SwallowFailures([&] {
-    const bool ctrlOrShift = s.OnlyCtrl() || s.OnlyShift();
-    switch (key) {
-      case vk::kControl:
-        if (FView.MouseMode() != TViewMouseMode::SelectZoom) {
-          FView.SetMouseMode(TViewMouseMode::SelectZoom);
-          SetViewCursor(cursors::kCross);
-        }
-        break;
-      case vk::kSpace:
-        if (FOptions.BestFitWhenOpen == 0 || FOptions.BestFitWhenOpen == 5) {
-          BrowseNext();
-        } else {
-          const double f = FitZoom();
-          if (FView.Zoom() != f)
-            FView.SetZoom(f);
-          else
-            BrowseNext();
-        }
-        break;
-      case vk::kHome:
-        if (ctrlOrShift)
-          FView.SetScroll(FView.ScrollX(), 0);
-        else
-          BrowseFirst();
-        break;
-      case vk::kEnd:
-        if (ctrlOrShift)
-          FView.SetScroll(FView.ScrollX(), kScrollBottom);
-        else
-          BrowseLast();
-        break;
-      case vk::kOemPlus:
-      case vk::kAdd:
-        ZoomIn();
-        break;
-      case vk::kOemMinus:
-      case vk::kSubtract:
-        ZoomOut();
-        break;
-      case vk::kA:
-      case vk::kDivide:
-      case vk::kOemSlash:
-        if (s.None()) ZoomTo(100);
-        break;
-      case vk::kB:
-      case vk::k0:
-      case vk::kNumpad0:
-        if (s.None()) ZoomToFit();
-        break;
-      case vk::kPageUp:
-        if (ctrlOrShift)
-          ScrollBy(0, -kScrollPageStep);
-        else
-          BrowsePrevious();
-        break;
-      case vk::kPageDown:
-        if (ctrlOrShift)
-          ScrollBy(0, kScrollPageStep);
-        else
-          BrowseNext();
-        break;
-      case vk::kLeft:
-      case vk::kRight: {
-        const int dir = key == vk::kLeft ? -1 : 1;
-        if (!ctrlOrShift && (WholeVisible(0) || !HoldsPicture() || s.OnlyAlt())) {
-          if (dir < 0)
-            BrowsePrevious();
-          else
-            BrowseNext();
-        } else {
-          ScrollBy(dir * kScrollKeyStep, 0);
-        }
-        break;
+void TFullScreenLogic::RunCommand(TBrowserCommand command, TKey key) {
+  using enum TBrowserCommand;
+  switch (command) {
+    case Close:
+      FFrame.Close();
+      break;
+    case SelectZoomMode:
+      if (FView.MouseMode() != TViewMouseMode::SelectZoom) {
+        FView.SetMouseMode(TViewMouseMode::SelectZoom);
+        SetViewCursor(TMouseCursor::OwnCross);
       }
-      case vk::kUp:
-        if (s.OnlyShift()) {
-          ZoomIn();
-        } else {
-          const double z = FView.Zoom();
-          const double t =
-              std::min(kMaxZoom, 100.0 * FView.ClientHeight() / std::max(1, FView.PictureHeight()));
-          if (t >= z && z < 100)
-            ZoomAboutCentre(100);
-          else
-            ScrollBy(0, -kScrollKeyStep);
-        }
-        break;
-      case vk::kDown:
-        if (s.OnlyShift())
-          ZoomOut();
+      break;
+    case FitOrNext:
+      if (FOptions.BestFitWhenOpen == 0 || FOptions.BestFitWhenOpen == 5) {
+        BrowseNext();
+      } else {
+        const double f = FitZoom();
+        if (FView.Zoom() != f)
+          FView.SetZoom(f);
         else
-          ScrollBy(0, kScrollKeyStep);
-        break;
-      default:
-        if (s.None() &&
-            ((key > vk::k0 && key <= vk::k9) || (key > vk::kNumpad0 && key <= vk::kNumpad9)))
-          ZoomTo(100.0 * (key > vk::k9 ? key - vk::kNumpad0 : key - vk::k0));
+          BrowseNext();
+      }
+      break;
+    case First:
+      BrowseFirst();
+      break;
+    case Last:
+      BrowseLast();
+      break;
+    case Next:
+      BrowseNext();
+      break;
+    case Previous:
+      BrowsePrevious();
+      break;
+    case NextOrScrollRight:
+    case PreviousOrScrollLeft: {
+      const int dir = command == PreviousOrScrollLeft ? -1 : 1;
+      if (WholeVisible(0) || !HoldsPicture())
+        dir < 0 ? BrowsePrevious() : BrowseNext();
+      else
+        ScrollBy(dir * kScrollKeyStep, 0);
+      break;
     }
+    case ScrollLeft:
+      ScrollBy(-kScrollKeyStep, 0);
+      break;
+    case ScrollRight:
+      ScrollBy(kScrollKeyStep, 0);
+      break;
+    case ZoomTo100OrScrollUp: {
+      const double z = FView.Zoom();
+      const double t =
+          std::min(kMaxZoom, 100.0 * FView.ClientHeight() / std::max(1, FView.PictureHeight()));
+      if (t >= z && z < 100)
+        ZoomAboutCentre(100);
+      else
+        ScrollBy(0, -kScrollKeyStep);
+      break;
+    }
+    case ScrollDown:
+      ScrollBy(0, kScrollKeyStep);
+      break;
+    case ScrollPageUp:
+      ScrollBy(0, -kScrollPageStep);
+      break;
+    case ScrollPageDown:
+      ScrollBy(0, kScrollPageStep);
+      break;
+    case ScrollTop:
+      FView.SetScroll(FView.ScrollX(), 0);
+      break;
+    case ScrollBottom:
+      FView.SetScroll(FView.ScrollX(), kScrollBottom);
+      break;
+    case ZoomIn:
+      this->ZoomIn();
+      break;
+    case ZoomOut:
+      this->ZoomOut();
+      break;
+    case ZoomTo100:
+      ZoomTo(100);
+      break;
+    case ZoomToDigit:
+      if (DigitOf(key) > 0) ZoomTo(100.0 * DigitOf(key));
+      break;
+    case ZoomToFit:
+      this->ZoomToFit();
+      break;
+    case WheelScrollUp:
+      ScrollBy(0, -kScrollWheelStep);
+      break;
+    case WheelScrollDown:
+      ScrollBy(0, kScrollWheelStep);
+      break;
+    case WheelAway:
+    case WheelTowards: {
+      const bool towards = command == WheelTowards;
+      switch (FOptions.MouseWheelFunction) {
+        case 0:
+          towards ? BrowseNext() : BrowsePrevious();
+          break;
+        case 1:
+          towards ? this->ZoomOut() : this->ZoomIn();
+          break;
+        default:
+          ScrollBy(0, towards ? kScrollWheelStep : -kScrollWheelStep);
+      }
+      break;
+    }
+  }
+}
+
+void TFullScreenLogic::ImageViewKeyDown(TKey key, TModifiers modifiers) {
+  if (key == TKey::WheelAway || key == TKey::WheelTowards) return;  // not keys
+  SwallowFailures([&] {
+    const auto command = FindBinding(BrowserKeyTable(), key, modifiers);
+    // Escape and Enter close the window before the view sees them (FormKeyDown).
+    if (command && *command != TBrowserCommand::Close) RunCommand(*command, key);
   });
 }
 
-void TFullScreenLogic::ImageViewKeyUp(int key, TShiftState) {
-  if (key != vk::kControl) return;
+void TFullScreenLogic::ImageViewKeyUp(TKey key, TModifiers) {
+  if (key != TKey::Control) return;
   SwallowFailures([&] {
     FView.SetMouseMode(TViewMouseMode::Pan);
-    SetViewCursor(WholeVisible(0) ? cursors::kMagnifier : cursors::kOpenHand);
+    SetViewCursor(WholeVisible(0) ? TMouseCursor::Magnifier : TMouseCursor::OpenHand);
   });
 }
 
-void TFullScreenLogic::ImageViewMouseWheel(bool down, TShiftState s) {
+void TFullScreenLogic::ImageViewMouseWheel(bool down, TModifiers modifiers) {
   SwallowFailures([&] {
-    enum { Browse, Scroll, Zoom } what;
-    if (s.Shift)
-      what = Browse;
-    else if (s.Alt)
-      what = Scroll;
-    else if (s.Ctrl)
-      what = Zoom;
-    else
-      what = FOptions.MouseWheelFunction == 0   ? Browse
-             : FOptions.MouseWheelFunction == 1 ? Zoom
-                                                : Scroll;
-    switch (what) {
-      case Browse:
-        down ? BrowseNext() : BrowsePrevious();
-        break;
-      case Scroll:
-        ScrollBy(0, down ? kScrollWheelStep : -kScrollWheelStep);
-        break;
-      case Zoom:
-        down ? ZoomOut() : ZoomIn();
-        break;
-    }
+    const TKey turn = down ? TKey::WheelTowards : TKey::WheelAway;
+    if (const auto command = FindBinding(BrowserKeyTable(), turn, modifiers))
+      RunCommand(*command, turn);
   });
 }
 
@@ -361,17 +370,17 @@ void TFullScreenLogic::ImageViewMouseDown(TMouseButton button, int x, int y) {
   });
 }
 
-void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TShiftState s) {
+void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TModifiers modifiers) {
   SwallowFailures([&] {
     if (!FView.HasFocus()) FView.SetFocus();
   });
-  const bool idle = !buttons && s.None();
+  const bool idle = !buttons && modifiers == 0;
   if (idle) UpdateCursor();
   SwallowFailures([&] {
     if (idle) {
       // The strip comes back at the top edge and is sent away once the pointer leaves.
       if (y < kTopEdgeRows) {
-        FFrame.SetStripTop(0);
+        SetStripTop(0);
         FTopTimer->SetInterval(0);
         FFrame.RevealStrip();
       } else if (StripShown()) {
@@ -380,14 +389,14 @@ void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TShiftStat
       }
       // The information panel comes in at the right edge, within its own height.
       if (!MagnifierOn) {
-        const int w = FFrame.WindowWidth();
-        const int top = FFrame.InfoPanelTop();
+        const int w = FWindowWidth;
+        const int top = FInfoPanelTop;
         if (x > w - kRightEdgeZone && y >= top && y <= top + kInfoPanelHeight) {
           if (StripShown()) PutStripAway();
           if (InfoDirty) FillInfoPanel();
-          FFrame.SetInfoPanelLeft(w - kInfoPanelWidth);
+          SetInfoPanelLeft(w - kInfoPanelWidth);
         } else if (InfoPanelShown()) {
-          FFrame.SetInfoPanelLeft(kInfoPanelParked);
+          SetInfoPanelLeft(kInfoPanelParked);
         }
       }
     }
@@ -398,15 +407,15 @@ void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TShiftStat
       double px = -1, py = -1;
       FView.ScreenToPicture(x, y, px, py);
       if (px >= 0 && py >= 0 && px <= FView.PictureWidth() && py <= FView.PictureHeight()) {
-        if (!FFrame.MagnifierShown()) {
-          FFrame.ShowMagnifier(true);
+        if (!FMagnifierShown) {
+          ShowMagnifier(true);
           FFrame.ClipCursorToImage(true);
         }
-        SetViewCursor(cursors::kNone);
+        SetViewCursor(TMouseCursor::None);
       } else {
-        FFrame.ShowMagnifier(false);
+        ShowMagnifier(false);
         FFrame.ClipCursorToImage(false);
-        SetViewCursor(cursors::kDefault);
+        SetViewCursor(TMouseCursor::Default);
       }
     }
   });
@@ -425,21 +434,36 @@ void TFullScreenLogic::ImageViewDblClick() {
 }
 
 void TFullScreenLogic::ImageViewViewChange() {
-  if (FView.Cursor() != cursors::kNone) UpdateCursor();
+  if (FView.Cursor() != TMouseCursor::None) UpdateCursor();
 }
 
 // ---------------------------------------------------------------- panels
 
 bool TFullScreenLogic::StripShown() const {
-  return FFrame.StripTop() > -kTopPanelHeight;
+  return FStripTop > -kTopPanelHeight;
 }
 
 bool TFullScreenLogic::InfoPanelShown() const {
-  return FFrame.InfoPanelLeft() == FFrame.WindowWidth() - kInfoPanelWidth;
+  return FInfoPanelLeft == FWindowWidth - kInfoPanelWidth;
+}
+
+void TFullScreenLogic::SetStripTop(int top) {
+  FStripTop = top;
+  FFrame.SetStripTop(top);
+}
+
+void TFullScreenLogic::SetInfoPanelLeft(int left) {
+  FInfoPanelLeft = left;
+  FFrame.MoveInfoPanel(left, FInfoPanelTop);
+}
+
+void TFullScreenLogic::ShowMagnifier(bool on) {
+  FMagnifierShown = on;
+  FFrame.ShowMagnifier(on);
 }
 
 void TFullScreenLogic::PutStripAway() {
-  FFrame.SetStripTop(-kTopPanelHeight - 10);
+  SetStripTop(-kTopPanelHeight - 10);
 }
 
 void TFullScreenLogic::RegularTimerTimer() {
@@ -449,9 +473,9 @@ void TFullScreenLogic::RegularTimerTimer() {
 
 void TFullScreenLogic::TopTimerTimer() {
   if (FFrame.MouseInStrip()) {
-    FFrame.SetStripTop(0);
+    SetStripTop(0);
   } else if (TickCount >= 2 && StripShown()) {
-    FFrame.SetStripTop(FFrame.StripTop() - kStripStep);
+    SetStripTop(FStripTop - kStripStep);
   }
 }
 
@@ -482,23 +506,23 @@ void TFullScreenLogic::BuildMagnifiedCopy(bool force) {
 
 void TFullScreenLogic::StartMagnifier(int x, int y) {
   if (StripShown()) PutStripAway();
-  SetViewCursor(cursors::kNone);
+  SetViewCursor(TMouseCursor::None);
   FView.SetMouseMode(TViewMouseMode::None);
   MagnifierOn = true;
   MagnifierX = x;
   MagnifierY = y;
   if (!MagnifiedCopyValid && MagnifierNeedsCopy(MagnifierFactor(), FView.HasAlpha()))
     BuildMagnifiedCopy(false);
-  FFrame.ShowMagnifier(true);
+  ShowMagnifier(true);
   FFrame.ClipCursorToImage(true);
 }
 
 void TFullScreenLogic::EndMagnifier() {
   if (!MagnifierOn) return;
   MagnifierOn = false;
-  if (FFrame.MagnifierShown()) {
-    if (FView.MouseMode() == TViewMouseMode::None) SetViewCursor(cursors::kMagnifier);
-    FFrame.ShowMagnifier(false);
+  if (FMagnifierShown) {
+    if (FView.MouseMode() == TViewMouseMode::None) SetViewCursor(TMouseCursor::Magnifier);
+    ShowMagnifier(false);
     FFrame.ClipCursorToImage(false);
   }
 }

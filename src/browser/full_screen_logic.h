@@ -11,27 +11,10 @@
 #include <memory>
 
 #include "app/window_timer.h"
+#include "browser/browser_keys.h"
 #include "browser/browser_ports.h"
 
 namespace qv {
-
-// Virtual-key codes of the keys the browser binds (the window maps Qt's keys to them).
-namespace vk {
-inline constexpr int kReturn = 13, kControl = 17, kEscape = 27, kSpace = 32;
-inline constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36;
-inline constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-inline constexpr int k0 = 48, k9 = 57, kA = 65, kB = 66;
-inline constexpr int kNumpad0 = 96, kNumpad9 = 105, kAdd = 107, kSubtract = 109, kDivide = 111;
-inline constexpr int kOemPlus = 187, kOemMinus = 189, kOemSlash = 191;
-}  // namespace vk
-
-struct TShiftState {
-  bool Shift = false, Ctrl = false, Alt = false;
-  bool None() const { return !Shift && !Ctrl && !Alt; }
-  bool OnlyShift() const { return Shift && !Ctrl && !Alt; }
-  bool OnlyCtrl() const { return Ctrl && !Shift && !Alt; }
-  bool OnlyAlt() const { return Alt && !Shift && !Ctrl; }
-};
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -53,11 +36,14 @@ class TFullScreenLogic {
   ~TFullScreenLogic();
 
   // ---- window ----
+  // The window's size: places the information panel (parked, centred vertically) and
+  // the strip. Called once the window has its size, and whenever it changes.
+  void WindowResized(int width, int height);
   // Selects the first thumbnail (which shows the first image) and starts the strip's
   // clock. With no images nothing is selected and the view stays blank.
   void FormShow();
   // Escape and Enter close the window before the view sees them; true when handled.
-  bool FormKeyDown(int key);
+  bool FormKeyDown(TKey key, TModifiers modifiers = 0);
 
   // ---- strip ----
   // An item became the focused one.
@@ -77,15 +63,17 @@ class TFullScreenLogic {
   void ZoomTo(double percent);
   void ZoomToFit();
   void UpdateCursor();
-  void SetViewCursor(int cursor);
+  void SetViewCursor(TMouseCursor cursor);
 
   // ---- view events ----
-  void ImageViewKeyDown(int key, TShiftState shift);
-  void ImageViewKeyUp(int key, TShiftState shift);
-  void ImageViewMouseWheel(bool down, TShiftState shift);
+  // Keys and the wheel as browser/browser_keys.h binds them.
+  void ImageViewKeyDown(TKey key, TModifiers modifiers);
+  void ImageViewKeyUp(TKey key, TModifiers modifiers);
+  // down: turned towards the viewer.
+  void ImageViewMouseWheel(bool down, TModifiers modifiers);
   void ImageViewMouseDown(TMouseButton button, int x, int y);
   // buttons: whether any mouse button is held.
-  void ImageViewMouseMove(int x, int y, bool buttons, TShiftState shift);
+  void ImageViewMouseMove(int x, int y, bool buttons, TModifiers modifiers);
   void ImageViewMouseUp(TMouseButton button, int x, int y);
   void ImageViewDblClick();
   void ImageViewViewChange();
@@ -96,6 +84,10 @@ class TFullScreenLogic {
   void PutStripAway();
   bool StripShown() const;
   bool InfoPanelShown() const;
+  int StripTop() const { return FStripTop; }
+  int InfoPanelLeft() const { return FInfoPanelLeft; }
+  int InfoPanelTop() const { return FInfoPanelTop; }
+  bool MagnifierShown() const { return FMagnifierShown; }
   void FillInfoPanel();
   double MagnifierFactor() const;
   void BuildMagnifiedCopy(bool force);
@@ -117,8 +109,12 @@ class TFullScreenLogic {
   bool WholeVisible(double tolerance) const;
   bool HoldsPicture() const;
   void ZoomAboutCentre(double percent);
+  void RunCommand(TBrowserCommand command, TKey key);
   void ScrollBy(int dx, int dy);
   void EndMagnifier();
+  void SetStripTop(int top);
+  void SetInfoPanelLeft(int left);
+  void ShowMagnifier(bool on);
 
   TBrowserView& FView;
   TBrowserFrame& FFrame;
@@ -126,6 +122,11 @@ class TFullScreenLogic {
   TBrowserOptions FOptions;
   std::unique_ptr<TWindowTimer> FTopTimer;
   std::unique_ptr<TWindowTimer> FRegularTimer;
+  int FWindowWidth = 0;
+  int FStripTop = 0;                      // the strip starts shown
+  int FInfoPanelLeft = kInfoPanelParked;  // the panel starts parked off the left edge
+  int FInfoPanelTop = 0;
+  bool FMagnifierShown = false;
 };
 
 }  // namespace qv

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/failure_guard.h"
+#include "base/text_codec.h"
 #include "db/db_error.h"
 #include "db/table.h"
-#include "base/text_codec.h"
 
 namespace qv {
 
@@ -84,10 +85,7 @@ TTinySession::TTinySession() {
 
 TTinySession::~TTinySession() {
   std::lock_guard<std::recursive_mutex> g(RegistryLock());
-  try {
-    SetActive(false);
-  } catch (...) {
-  }
+  SwallowFailures("~TTinySession", [this] { SetActive(false); });
   SetAutoSessionName(false);
   // Explicit databases still pointing here fall back to no session.
   for (TTinyDatabase* db : FDatabases)
@@ -242,10 +240,7 @@ TTinyDatabase::TTinyDatabase() {
 TTinyDatabase::~TTinyDatabase() {
   std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FDestroying = true;
-  try {
-    SetConnected(false);
-  } catch (...) {
-  }
+  SwallowFailures("~TTinyDatabase", [this] { SetConnected(false); });
   // Cursors still attached lose their database.
   for (TTinyTable* c : std::vector<TTinyTable*>(FCursors)) c->DatabaseGone(this);
   if (FSession) FSession->RemoveDatabase(this);

@@ -6,6 +6,7 @@
 
 #include "base/byte_order.h"
 #include "base/date_time.h"
+#include "base/failure_guard.h"
 #include "base/text_codec.h"
 #include "db/database.h"
 #include "db/db_error.h"
@@ -24,10 +25,7 @@ TTinyTable::TTinyTable(TTinyDatabase& owner)
     : FDatabaseName(owner.DatabaseName()), FSessionName(owner.SessionName()) {}
 
 TTinyTable::~TTinyTable() {
-  try {
-    Close();
-  } catch (...) {
-  }
+  SwallowFailures("~TTinyTable", [this] { Close(); });
   if (FMaster) {
     auto& d = FMaster->FDetails;
     d.erase(std::remove(d.begin(), d.end(), this), d.end());

@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure_guard.h"
+
 namespace qv {
 
 namespace {
 
 constexpr int kPollMs = 1000;
-
-// Every call on the player ignores its own failure: a broken track or player leaves
-// the show silent, never stops it.
-template <typename F>
-bool Quietly(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -95,7 +85,7 @@ bool TBackgroundMusic::StartTrack() {
   FLoaded = true;
   FStarting = true;
   FStartFailed = false;
-  const bool ok = Quietly([&] {
+  const bool ok = SwallowFailures([&] {
     FAudio.SetSource(FCatalogue.MusicTempFile);
     if (FPlaying) FAudio.Play();
   });
@@ -107,12 +97,12 @@ bool TBackgroundMusic::StartTrack() {
 
 void TBackgroundMusic::SeekMusic(int64_t Seconds) {
   if (!FLoaded) return;
-  Quietly([&] { FAudio.SetPositionMs(std::max<int64_t>(Seconds, 0) * 1000); });
+  SwallowFailures([&] { FAudio.SetPositionMs(std::max<int64_t>(Seconds, 0) * 1000); });
 }
 
 void TBackgroundMusic::PauseMusic() {
   if (!FActive) return;
-  if (FLoaded) Quietly([&] { FAudio.Pause(); });
+  if (FLoaded) SwallowFailures([&] { FAudio.Pause(); });
   FPlaying = false;
   FPoll->SetEnabled(false);
 }
@@ -121,7 +111,7 @@ void TBackgroundMusic::ResumeMusic() {
   if (!FActive) return;
   FPlaying = true;
   if (!FLoaded) return;  // the track on its way starts playing when it is ready
-  Quietly([&] { FAudio.Play(); });
+  SwallowFailures([&] { FAudio.Play(); });
   FPoll->SetEnabled(true);
 }
 
@@ -146,15 +136,15 @@ void TBackgroundMusic::ReleasePlayer() {
   if (!FLoaded) return;
   FLoaded = false;
   FReleasing = true;
-  Quietly([&] { FAudio.Stop(); });
-  Quietly([&] { FAudio.Release(); });
+  SwallowFailures([&] { FAudio.Stop(); });
+  SwallowFailures([&] { FAudio.Release(); });
   FReleasing = false;
 }
 
 void TBackgroundMusic::TrackBarChange() {
   if (!FLoaded || !FPlaying) return;
   int64_t duration = 0, position = 0;
-  if (!Quietly([&] {
+  if (!SwallowFailures([&] {
         duration = FAudio.DurationMs();
         position = FAudio.PositionMs();
       }))
@@ -170,7 +160,7 @@ void TBackgroundMusic::EndOfMedia() {
   if (!FCatalogue.HasMusic()) return;
   if (FCatalogue.MusicCount == 1) {
     // The only track plays again from its start, without being extracted again.
-    Quietly([&] { FAudio.Pause(); });
+    SwallowFailures([&] { FAudio.Pause(); });
     FTrackPosition = 0;
     FTrackMax = 0;
     SeekMusic(0);

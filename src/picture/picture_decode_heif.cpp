@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/failure_guard.h"
 #include "picture/picture_decode.h"
 #include "picture/picture_metadata.h"
 
@@ -43,7 +44,7 @@ void ReadExif(const heif_image_handle* handle, TPictureFacts& facts) {
 
 bool DecodeWithLibHeif(const uint8_t* data, size_t size, QSize fit, TDecoded& out,
                        TPictureFacts& facts) {
-  try {
+  return SwallowFailuresOr(false, "DecodeWithLibHeif", [&] {
     TContext ctx(heif_context_alloc());
     if (!ctx) return false;
     heif_context_set_maximum_image_size_limit(ctx.get(), kMaxSide);
@@ -83,9 +84,7 @@ bool DecodeWithLibHeif(const uint8_t* data, size_t size, QSize fit, TDecoded& ou
     out.BitsPerSample = bits > 0 ? bits : 8;
     out.SamplesPerPixel = bpp;
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/failure_guard.h"
 #include "picture/picture_decode.h"
 
 namespace qv {
@@ -67,7 +68,7 @@ bool DecodeWithMagick(const uint8_t* data, size_t size, const std::string& forma
                       TDecoded& out) {
   const char* coder = Coder(format);
   if (!coder) return false;
-  try {
+  return SwallowFailuresOr(false, "DecodeWithMagick", [&] {
     InitMagick();
     Magick::Blob blob(data, size);
     Magick::Image im;
@@ -87,9 +88,7 @@ bool DecodeWithMagick(const uint8_t* data, size_t size, const std::string& forma
     // pictures read with its "jp2:reduce-factor" wrongly, so that shortcut is not used.)
     out.Image = ScaleToFit(picture, fit);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace qv

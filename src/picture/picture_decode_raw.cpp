@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/failure_guard.h"
 #include "picture/picture_decode.h"
 
 namespace qv {
@@ -95,7 +96,7 @@ bool Develop(LibRaw& raw, TDecoded& out) {
 }  // namespace
 
 bool DecodeWithLibRaw(const uint8_t* data, size_t size, QSize fit, TDecoded& out) {
-  try {
+  return SwallowFailuresOr(false, "DecodeWithLibRaw", [&] {
     std::unique_ptr<LibRaw> raw = Open(data, size);
     if (!raw) return false;
     out.Format = RawKind(raw->imgdata.idata);
@@ -121,9 +122,7 @@ bool DecodeWithLibRaw(const uint8_t* data, size_t size, QSize fit, TDecoded& out
     if (!Develop(*raw, out)) return false;
     out.Image = ScaleToFit(out.Image, fit);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/date_time.h"
+#include "base/failure_guard.h"
 #include "base/text_codec.h"
 #include "picture/picture_makernote.h"
 
@@ -154,17 +155,18 @@ void ReadPictureMetadata(const uint8_t* data, size_t size, const std::string& fo
   if (!data || size == 0 || size > size_t(std::numeric_limits<long>::max())) return;
   InitExiv2();
   TPictureFacts read = facts;
-  try {
-    if (!ExifCarrier(Exiv2::ImageFactory::getType(data, long(size)))) return;
+  // A damaged block gives no facts rather than half of them.
+  const bool read_ok = SwallowFailuresOr(false, "ReadPictureMetadata", [&] {
+    if (!ExifCarrier(Exiv2::ImageFactory::getType(data, long(size)))) return false;
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, long(size));
-    if (!image.get()) return;
+    if (!image.get()) return false;
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
     FillExifFacts(exif, image->byteOrder(), IsTiffBased(format), read);
     if (IsTiffBased(format)) FillTiffHints(exif, hints);
-  } catch (...) {
-    return;  // a damaged block gives no facts rather than half of them
-  }
+    return true;
+  });
+  if (!read_ok) return;
   facts = std::move(read);
 }
 
@@ -172,13 +174,13 @@ void ReadExifBlock(const uint8_t* tiff, size_t size, TPictureFacts& facts) {
   if (!tiff || size < 8 || size > 0x7FFFFFFF) return;
   InitExiv2();
   TPictureFacts read = facts;
-  try {
+  const bool read_ok = SwallowFailuresOr(false, "ReadExifBlock", [&] {
     Exiv2::ExifData exif;
     Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, tiff, uint32_t(size));
     FillExifFacts(exif, order, false, read);
-  } catch (...) {
-    return;
-  }
+    return true;
+  });
+  if (!read_ok) return;
   facts = std::move(read);
 }
 

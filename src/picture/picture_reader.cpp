@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/failure_guard.h"
 #include "base/text_codec.h"
 #include "picture/picture_decode.h"
 #include "picture/picture_format.h"
@@ -77,51 +78,51 @@ QImage BlankPicture() {
 
 TPicture ReadPicture(const QByteArray& data, QSize fitWithin) {
   std::string format;
-  try {
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
-    const size_t n = size_t(data.size());
-    format = DetectPictureFormat(p, n);
-    if (Undecodable(format)) return Blank(format);
+  std::optional<TPicture> picture =
+      SwallowFailuresOr(std::optional<TPicture>(), "ReadPicture", [&]() -> std::optional<TPicture> {
+        const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+        const size_t n = size_t(data.size());
+        format = DetectPictureFormat(p, n);
+        if (Undecodable(format)) return Blank(format);
 
-    TPictureFacts facts;
-    TTiffHints hints;
-    TDecoded dec;
-    bool ok = false;
-    if (format == "heif" || format == "avif") {
-      ok = DecodeWithLibHeif(p, n, fitWithin, dec, facts);
-    } else {
-      ReadPictureMetadata(p, n, format, facts, hints);
-      if (format == "tiff")
-        ok = DecodeTiff(data, fitWithin, hints, dec);
-      else if (ByLibRaw(format))
-        ok = DecodeWithLibRaw(p, n, fitWithin, dec);
-      else if (ByMagick(format))
-        ok = DecodeWithMagick(p, n, format, fitWithin, dec);
-      else if (ByQt(format) || format.empty())
-        ok = DecodeWithQt(data, format, fitWithin, dec);
-    }
-    if (!ok || dec.Image.isNull()) return Blank(format);
+        TPictureFacts facts;
+        TTiffHints hints;
+        TDecoded dec;
+        bool ok = false;
+        if (format == "heif" || format == "avif") {
+          ok = DecodeWithLibHeif(p, n, fitWithin, dec, facts);
+        } else {
+          ReadPictureMetadata(p, n, format, facts, hints);
+          if (format == "tiff")
+            ok = DecodeTiff(data, fitWithin, hints, dec);
+          else if (ByLibRaw(format))
+            ok = DecodeWithLibRaw(p, n, fitWithin, dec);
+          else if (ByMagick(format))
+            ok = DecodeWithMagick(p, n, format, fitWithin, dec);
+          else if (ByQt(format) || format.empty())
+            ok = DecodeWithQt(data, format, fitWithin, dec);
+        }
+        if (!ok || dec.Image.isNull()) return Blank(format);
 
-    if (format.empty() || format == "tiff") format = dec.Format;
-    if (format == "jpeg") {
-      TJpegHeader jpeg = ScanJpegHeader(p, n);
-      facts.HasComment = jpeg.HasComment;
-      facts.Comment = Cp936ToUtf8(jpeg.Comment);
-      if (jpeg.Components > 0) {
-        dec.BitsPerSample = jpeg.Precision;
-        dec.SamplesPerPixel = jpeg.Components;
-      }
-    }
-    facts.Format = format;
-    facts.Decoded = true;
-    facts.Width = dec.FullSize.width();
-    facts.Height = dec.FullSize.height();
-    facts.BitsPerSample = dec.BitsPerSample;
-    facts.SamplesPerPixel = dec.SamplesPerPixel;
-    return TPicture{std::move(dec.Image), std::move(facts)};
-  } catch (...) {
-    return Blank(format);
-  }
+        if (format.empty() || format == "tiff") format = dec.Format;
+        if (format == "jpeg") {
+          TJpegHeader jpeg = ScanJpegHeader(p, n);
+          facts.HasComment = jpeg.HasComment;
+          facts.Comment = Cp936ToUtf8(jpeg.Comment);
+          if (jpeg.Components > 0) {
+            dec.BitsPerSample = jpeg.Precision;
+            dec.SamplesPerPixel = jpeg.Components;
+          }
+        }
+        facts.Format = format;
+        facts.Decoded = true;
+        facts.Width = dec.FullSize.width();
+        facts.Height = dec.FullSize.height();
+        facts.BitsPerSample = dec.BitsPerSample;
+        facts.SamplesPerPixel = dec.SamplesPerPixel;
+        return TPicture{std::move(dec.Image), std::move(facts)};
+      });
+  return picture ? std::move(*picture) : Blank(format);
 }
 
 TPicture ReadPicture(const std::vector<uint8_t>& data, QSize fitWithin) {

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "ui/painted_icon.h"
+
 namespace qv {
 
 namespace {
@@ -12,7 +14,7 @@ const QColor kInk(0x2f, 0x5f, 0xa8);
 const QColor kFill(0x4f, 0x8f, 0xe0);
 const QColor kPaper(0xfb, 0xfb, 0xfb);
 
-// Draws the icon on a 16 x 16 canvas (the painter is scaled for denser pixmaps).
+// Draws the icon on a 16 x 16 canvas (the painter is scaled to the pixmap drawn).
 void Draw(QPainter& p, TButtonIcon kind) {
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(kInk, 1.2);
@@ -80,19 +82,7 @@ void Draw(QPainter& p, TButtonIcon kind) {
 }  // namespace
 
 QIcon MakeButtonIcon(TButtonIcon kind) {
-  QIcon icon;
-  for (int scale : {1, 2, 3}) {
-    QPixmap pm(16 * scale, 16 * scale);
-    pm.fill(Qt::transparent);
-    {
-      QPainter p(&pm);
-      p.scale(scale, scale);
-      Draw(p, kind);
-    }
-    pm.setDevicePixelRatio(scale);
-    icon.addPixmap(pm);
-  }
-  return icon;
+  return PaintedIcon([kind](QPainter& p) { Draw(p, kind); });
 }
 
 }  // namespace qv

@@ -8,7 +8,7 @@ namespace qv {
 
 enum class TButtonIcon { Play, Browse, Export };
 
-// An icon of 16 x 16 logical pixels (with 2x and 3x versions for dense screens).
+// An icon of 16 x 16 logical pixels, drawn at the screen's device pixel ratio.
 QIcon MakeButtonIcon(TButtonIcon kind);
 
 }  // namespace qv

@@ -18,20 +18,13 @@
 #include "player/windows.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
+#include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/message_box.h"
 
 namespace qv {
 
 namespace {
-
-// The font the show's texts are set in: "宋体" at a height in pixels.
-QFont SongTi(int pixels, bool bold = false) {
-  QFont f(QStringLiteral("宋体"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
 
 // Spaces and control characters at either end do not count as a description.
 bool IsBlankDescription(std::string_view s) {
@@ -50,7 +43,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setAutoRaise(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(SongTi(12, true));
+  b->setFont(SongFont(12, true));
   b->setFocusPolicy(Qt::NoFocus);
   b->setGeometry(geometry);
   return b;
@@ -96,7 +89,7 @@ TMainWin::~TMainWin() {
 
 void TMainWin::CreateComponents() {
   setWindowTitle(QStringLiteral("Quorvex 幻灯播放"));
-  setFont(SongTi(12));
+  setFont(SongFont(12));
   // The face colour of buttons as the background.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -125,7 +118,7 @@ void TMainWin::CreateComponents() {
   Memo1 = new QPlainTextEdit(Panel2);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
-  Memo1->setFont(SongTi(14));
+  Memo1->setFont(SongFont(14));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setGeometry(3, 7, 334, 212);
   Memo1->viewport()->setMouseTracking(true);

@@ -1,24 +1,19 @@
 // quorvex: the slideshow player. It plays the show appended to its own executable
 // file; it reads no command line of its own (Qt's standard options still apply).
 #include <QApplication>
-#include <QFont>
 
 #include "db/database.h"
 #include "db/db_error.h"
 #include "player/main_win.h"
+#include "ui/fonts.h"
 #include "ui/login_dialog.h"
 #include "ui/message_box.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvex"));
-  // "宋体" is the face the show's texts ask for; machines without a fontconfig alias
-  // for it still get a Chinese face.
-  QFont::insertSubstitutions(
-      QStringLiteral("宋体"),
-      {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-       QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei"),
-       QStringLiteral("Noto Sans CJK SC")});
+  // "宋体" is the face the show's texts ask for (captions included).
+  qv::InstallSongSubstitutions();
 
   // An encrypted show asks for its password before the settings are read; a password
   // that opens it serves every later open in this run, so it is typed once.

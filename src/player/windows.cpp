@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "base/failure_guard.h"
 #include "picture/picture_source.h"
 #include "player/main_win.h"
 
@@ -51,14 +52,13 @@ void ForgetPictures(TMainWin& w) {
 
 void RunSlideShow(TMainWin& w) {
   if (!w.ShowSettings) return;
-  try {
+  SwallowFailures("RunSlideShow", [&] {
     w.Catalogue.OpenImages(true);
     w.Catalogue.OpenMusic();
 #if defined(QV_HAVE_SHOW_WINDOW)
     RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible(), Pictures(w));
 #endif
-  } catch (...) {
-  }
+  });
   ForgetPictures(w);
   w.Catalogue.CloseImages();
   w.Catalogue.CloseMusic();
@@ -67,7 +67,7 @@ void RunSlideShow(TMainWin& w) {
 
 void RunBrowser(TMainWin& w) {
   if (!w.ShowSettings) return;
-  try {
+  SwallowFailures("RunBrowser", [&] {
     w.Catalogue.OpenImages(false);
     w.Catalogue.OpenThumbs();
     w.Catalogue.OpenMusic();
@@ -75,8 +75,7 @@ void RunBrowser(TMainWin& w) {
     RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen(), nullptr, Pictures(w));
 #endif
     w.repaint();
-  } catch (...) {
-  }
+  });
   ForgetPictures(w);
   w.Catalogue.CloseImages();
   w.Catalogue.CloseMusic();

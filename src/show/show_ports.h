@@ -49,15 +49,13 @@ class TShowPanel {
   virtual ~TShowPanel() = default;
   // Shown: brought to the front and repainted at once.
   virtual void SetPanelVisible(bool visible) = 0;
-  virtual bool PanelVisible() const = 0;
   // The Play button (true) or the Pause button (false) at their shared place.
   virtual void ShowPlayButton(bool play) = 0;
   // The position bar (minimum 0) and its label "position / maximum".
   virtual void SetPosition(int position, int maximum) = 0;
-  // The pause notice; its visibility is the paused state.
+  // The pause notice, shown while the engine is paused.
   virtual void SetPauseNoticeVisible(bool visible) = 0;
-  virtual bool PauseNoticeVisible() const = 0;
-  // The panel is visible and the pointer lies on it (edges included).
+  // The pointer lies on the panel while it is visible (edges included).
   virtual bool MouseInPanel() const = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/swallow_failures.h"
+#include "base/failure_guard.h"
 #include "show/show_rules.h"
 
 namespace qv {
@@ -37,10 +37,6 @@ TSlideShowEngine::~TSlideShowEngine() {
   FTimer1->OnTimer = nullptr;
 }
 
-bool TSlideShowEngine::Paused() const {
-  return FPorts.Panel->PauseNoticeVisible();
-}
-
 // ---- life cycle ----
 
 void TSlideShowEngine::FormShow() {
@@ -58,10 +54,8 @@ void TSlideShowEngine::FormShow() {
   MouseMoves = 0;
   SetShowCursor(TShowCursor::Hidden);
   BarPosition = 0;
-  SwallowFailures([&] {
-    FPorts.Panel->SetPosition(0, FCat.ImageCount);
-    FPorts.Panel->SetPanelVisible(false);
-  });
+  SwallowFailures([&] { FPorts.Panel->SetPosition(0, FCat.ImageCount); });
+  SetPanelVisible(false);
   // Delays of 2 s and more get 200 ms more (2 s -> 2200 ms; 1 s stays 1000 ms). A
   // negative delay runs the show by hand.
   if (DelayMs < 0) DelayMs = 0;
@@ -164,7 +158,7 @@ void TSlideShowEngine::TimerTimer(bool timedStep) {
     if (end) EndOfShow();
   });
   SwallowFailures([&] {
-    if (!FPorts.Panel->PauseNoticeVisible() && !FClosed)
+    if (!FPaused && !FClosed)
       FTimer->SetInterval(!timedStep && DelayMs > 0 ? std::max(1000, DelayMs - 1000)
                                                     : std::max(0, DelayMs));
   });
@@ -218,10 +212,9 @@ void TSlideShowEngine::TogglePause() {
     FTimer->SetInterval(100);
     return;
   }
-  TShowPanel& panel = *FPorts.Panel;
   if (FTimer->Interval() != 0) {
     FTimer->SetInterval(0);
-    SwallowFailures([&] { panel.SetPauseNoticeVisible(true); });
+    SetPaused(true);
     ShowPlayButton(true);
     SwallowFailures([&] {
       if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->PauseMusic();
@@ -230,7 +223,7 @@ void TSlideShowEngine::TogglePause() {
     SetPanelVisible(true);
   } else {
     FTimer->SetInterval(100);
-    SwallowFailures([&] { panel.SetPauseNoticeVisible(false); });
+    SetPaused(false);
     ShowPlayButton(false);
     SwallowFailures([&] {
       if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
@@ -280,13 +273,13 @@ void TSlideShowEngine::ResetShow() {
   if (Timed()) ShowPlayButton(false);
   SetShowCursor(TShowCursor::Hidden);
   SetPanelVisible(false);
-  if (FPorts.Panel->PauseNoticeVisible() || FTimer->Interval() == 0) {
+  if (FPaused || FTimer->Interval() == 0) {
     FTimer->SetEnabled(false);
     FTimer->SetInterval(0);
     FTimer->SetInterval(DelayMs);
     FTimer->SetEnabled(true);
   }
-  SwallowFailures([&] { FPorts.Panel->SetPauseNoticeVisible(false); });
+  SetPaused(false);
   SwallowFailures([&] {
     if (FPorts.Music && FPorts.Music->Active()) FPorts.Music->ResumeMusic();
   });
@@ -319,7 +312,13 @@ void TSlideShowEngine::WantAhead() {
 // ---- panel ----
 
 void TSlideShowEngine::SetPanelVisible(bool visible) {
+  FPanelShown = visible;
   SwallowFailures([&] { FPorts.Panel->SetPanelVisible(visible); });
+}
+
+void TSlideShowEngine::SetPaused(bool paused) {
+  FPaused = paused;
+  SwallowFailures([&] { FPorts.Panel->SetPauseNoticeVisible(paused); });
 }
 
 void TSlideShowEngine::ShowPlayButton(bool visible) {
@@ -349,8 +348,8 @@ void TSlideShowEngine::Timer1Timer() {
   if (FTimer1->Tag == 1 || FClosed) return;
   FTimer1->Tag = 1;
   SwallowFailures([&] {
-    if (ShowEnded || FPorts.Panel->PauseNoticeVisible()) return;
-    if (CursorShown && FPorts.Panel->MouseInPanel()) return;
+    if (ShowEnded || FPaused) return;
+    if (CursorShown && FPanelShown && FPorts.Panel->MouseInPanel()) return;
     if (IdleTicks < 0) IdleTicks = 0;
     if (IdleTicks < 2) ++IdleTicks;
     if (IdleTicks < 2) return;
@@ -364,53 +363,60 @@ void TSlideShowEngine::Timer1Timer() {
 
 // ---- input ----
 
-void TSlideShowEngine::ImageView2KeyDown(TShowKey key) {
-  switch (key) {
-    case TShowKey::Escape:
-    case TShowKey::Enter:
+void TSlideShowEngine::RunCommand(TShowCommand command) {
+  switch (command) {
+    case TShowCommand::Close:
       Close();
-      return;
-    case TShowKey::Left:
-    case TShowKey::Up:
-    case TShowKey::PageUp:
-      RequestStep(true);
       break;
-    case TShowKey::Right:
-    case TShowKey::Down:
-    case TShowKey::PageDown:
-      RequestStep(false);
-      break;
-    case TShowKey::Space:
+    case TShowCommand::PauseOrNext:
       if (Timed())
         TogglePause();
       else
         RequestStep(false);
       break;
-    case TShowKey::Home:
+    case TShowCommand::TogglePause:
+      TogglePause();
+      break;
+    case TShowCommand::Next:
+      RequestStep(false);
+      break;
+    case TShowCommand::Previous:
+      RequestStep(true);
+      break;
+    case TShowCommand::First:
       RestartFromFirst();
       break;
-    case TShowKey::End:
+    case TShowCommand::Last:
       GoLast();
       break;
-    case TShowKey::Other:
-      return;
+    case TShowCommand::CloseOrPrevious:
+      if (Timed())
+        Close();
+      else
+        RequestStep(true);
+      break;
   }
-  SwallowFailures([&] { FPorts.Host->FlushKeyMessages(); });
 }
 
-void TSlideShowEngine::ImageView2MouseDown(TShowButton b) {
-  if (b == TShowButton::Left) TogglePause();
+void TSlideShowEngine::ImageView2KeyDown(TKey key, TModifiers modifiers) {
+  if (key == TKey::LeftButton || key == TKey::RightButton || key == TKey::MiddleButton ||
+      key == TKey::WheelAway || key == TKey::WheelTowards)
+    return;  // not keys
+  const std::optional<TShowCommand> command = FindBinding(ShowKeyTable(), key, modifiers);
+  if (!command) return;
+  RunCommand(*command);
+  // The keys queued meanwhile are dropped; a key that closes the window leaves them.
+  if (*command != TShowCommand::Close) SwallowFailures([&] { FPorts.Host->FlushKeyMessages(); });
 }
 
-void TSlideShowEngine::ImageView2MouseUp(TShowButton b) {
-  if (b == TShowButton::Right) {
-    if (Timed())
-      Close();
-    else
-      RequestStep(true);
-  } else if (b == TShowButton::Middle) {
-    Close();
-  }
+void TSlideShowEngine::ImageView2MouseDown(TKey button) {
+  if (button != TKey::LeftButton) return;  // the left button acts when pressed
+  if (auto command = FindBinding(ShowKeyTable(), button, 0)) RunCommand(*command);
+}
+
+void TSlideShowEngine::ImageView2MouseUp(TKey button) {
+  if (button != TKey::RightButton && button != TKey::MiddleButton) return;  // when released
+  if (auto command = FindBinding(ShowKeyTable(), button, 0)) RunCommand(*command);
 }
 
 void TSlideShowEngine::ImageView2MouseMove(int x, int y) {
@@ -429,7 +435,8 @@ void TSlideShowEngine::ImageView2MouseMove(int x, int y) {
 }
 
 void TSlideShowEngine::ImageView2MouseWheel(bool towardsViewer) {
-  RequestStep(!towardsViewer);
+  const TKey turn = towardsViewer ? TKey::WheelTowards : TKey::WheelAway;
+  if (auto command = FindBinding(ShowKeyTable(), turn, 0)) RunCommand(*command);
 }
 
 void TSlideShowEngine::PosBarMouseDown(int x, int barWidth) {

@@ -19,6 +19,7 @@
 #include "app/catalogue.h"
 #include "app/settings_record.h"
 #include "app/window_timer.h"
+#include "show/show_keys.h"
 #include "show/show_ports.h"
 
 namespace qv {
@@ -34,22 +35,6 @@ struct TSlideShowPorts {
   // picture are then skipped.
   std::function<void()> Caption;
 };
-
-enum class TShowKey {
-  Escape,
-  Enter,
-  Left,
-  Up,
-  PageUp,
-  Right,
-  Down,
-  PageDown,
-  Space,
-  Home,
-  End,
-  Other
-};
-enum class TShowButton { Left, Right, Middle, Other };
 
 class TSlideShowEngine {
  public:
@@ -91,10 +76,11 @@ class TSlideShowEngine {
   void SeekTo(int position);  // 1 ... ImageCount
   void Close();
 
-  // ---- input ----
-  void ImageView2KeyDown(TShowKey key);
-  void ImageView2MouseDown(TShowButton b);
-  void ImageView2MouseUp(TShowButton b);
+  // ---- input (bound by show/show_keys.h) ----
+  void ImageView2KeyDown(TKey key, TModifiers modifiers = 0);
+  // button: TKey::LeftButton, RightButton or MiddleButton (others are ignored).
+  void ImageView2MouseDown(TKey button);
+  void ImageView2MouseUp(TKey button);
   void ImageView2MouseMove(int x, int y);
   void ImageView2MouseWheel(bool towardsViewer);
   void PosBarMouseDown(int x, int barWidth);
@@ -104,6 +90,8 @@ class TSlideShowEngine {
   void BntNextClick();
   void BntResetClick() { ResetShow(); }
   void BntCloseClick() { Close(); }
+  // Carries out a command of the key table.
+  void RunCommand(TShowCommand command);
 
   // ---- panel operations ----
   void SetPanelVisible(bool visible);
@@ -113,7 +101,10 @@ class TSlideShowEngine {
 
   // ---- state (read by tests and the window) ----
   bool Timed() const { return DelayMs > 0; }
-  bool Paused() const;
+  // Paused by the viewer (timed mode): the pause notice is shown and nothing moves.
+  bool Paused() const { return FPaused; }
+  // The control bar is shown.
+  bool PanelShown() const { return FPanelShown; }
   std::vector<int32_t> EffectCodes;
   int32_t EffectCount = 0;
   std::vector<int32_t> EffectOrder;
@@ -137,6 +128,7 @@ class TSlideShowEngine {
   void EndOfShow();
   void Timer1Timer();
   void SetShowCursor(TShowCursor c);
+  void SetPaused(bool paused);
   void BuildEffectOrder();
   void WantAhead();
   int32_t NextPosition(bool backward) const;
@@ -150,6 +142,8 @@ class TSlideShowEngine {
   bool FActivated = false;
   bool FClosed = false;
   bool FLastBackward = false;  // the direction of play, for decoding ahead
+  bool FPaused = false;
+  bool FPanelShown = true;  // until FormShow hides it
 };
 
 }  // namespace qv

@@ -3,14 +3,13 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+#include "base/failure_guard.h"
+
 namespace qv {
 
 bool WaveOutAvailable() {
-  try {
-    return !QMediaDevices::audioOutputs().isEmpty();
-  } catch (...) {
-    return false;
-  }
+  return SwallowFailuresOr(false, "WaveOutAvailable",
+                           [] { return !QMediaDevices::audioOutputs().isEmpty(); });
 }
 
 }  // namespace qv

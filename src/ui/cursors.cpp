@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "base/failure_guard.h"
+
 namespace qv {
 namespace {
 
@@ -211,91 +213,65 @@ QCursor Cross() {
   return QCursor(pm, 16, 16);
 }
 
-QCursor Make(int n) {
-  switch (n) {
-    case crNone:
+QCursor Make(TMouseCursor c) {
+  using enum TMouseCursor;
+  switch (c) {
+    case Default:
+    case Arrow:
+      return QCursor(Qt::ArrowCursor);
+    case None:
       return QCursor(Qt::BlankCursor);
-    case crArrow:
-      return QCursor(Qt::ArrowCursor);
-    case crCross:
+    case Cross:
       return QCursor(Qt::CrossCursor);
-    case crIBeam:
+    case IBeam:
       return QCursor(Qt::IBeamCursor);
-    case -6:
-      return QCursor(Qt::SizeBDiagCursor);
-    case -7:
+    case SizeNS:
       return QCursor(Qt::SizeVerCursor);
-    case -8:
-      return QCursor(Qt::SizeFDiagCursor);
-    case -9:
+    case SizeWE:
       return QCursor(Qt::SizeHorCursor);
-    case -10:
-      return QCursor(Qt::UpArrowCursor);
-    case crHourGlass:
-      return QCursor(Qt::WaitCursor);
-    case -12:
-      return QCursor(Qt::DragMoveCursor);
-    case -13:
-      return QCursor(Qt::ForbiddenCursor);
-    case -14:
-      return QCursor(Qt::SplitHCursor);
-    case -15:
-      return QCursor(Qt::SplitVCursor);
-    case -16:
-      return QCursor(Qt::DragCopyCursor);
-    case -17:
-      return QCursor(Qt::BusyCursor);
-    case -18:
-      return QCursor(Qt::ForbiddenCursor);
-    case -19:
-      return QCursor(Qt::BusyCursor);
-    case -20:
-      return QCursor(Qt::WhatsThisCursor);
-    case crHandPoint:
-      return QCursor(Qt::PointingHandCursor);
-    case -22:
+    case SizeAll:
       return QCursor(Qt::SizeAllCursor);
-    case crMyOpenHand:
-      return OpenHand();
-    case crMyCloseHand:
-      return ClosedHand();
-    case crMyManifier:
-    case crMyManifier2:
-      return Magnifier(0);
-    case crMyZoom:
-      return Magnifier(1);
-    case crMySpot:
-      return Spot();
-    case crMyHourGlass:
-      return HourGlass();
-    case crMyFreeHand:
-      return FreeHand();
-    case crMySwallow:
-      return Swallow();
-    case crMyPen:
-      return Pen();
-    case crMyCross:
-      return Cross();
-    default:
-      return QCursor(Qt::ArrowCursor);
+    case HourGlass:
+      return QCursor(Qt::WaitCursor);
+    case HandPoint:
+      return QCursor(Qt::PointingHandCursor);
+    case OpenHand:
+      return qv::OpenHand();
+    case ClosedHand:
+      return qv::ClosedHand();
+    case Magnifier:
+    case Magnifier2:
+      return qv::Magnifier(0);
+    case Zoom:
+      return qv::Magnifier(1);
+    case Spot:
+      return qv::Spot();
+    case OwnHourGlass:
+      return qv::HourGlass();
+    case FreeHand:
+      return qv::FreeHand();
+    case Swallow:
+      return qv::Swallow();
+    case Pen:
+      return qv::Pen();
+    case OwnCross:
+      return qv::Cross();
   }
+  return QCursor(Qt::ArrowCursor);
 }
 
 }  // namespace
 
-QCursor CursorOf(int n) {
-  // Pixmaps belong to the GUI thread; the registry is only used there.
+QCursor CursorOf(TMouseCursor c) {
+  // Pixmaps belong to the GUI thread; the cursors are only made there.
   static QHash<int, QCursor> made;
-  auto it = made.find(n);
+  auto it = made.find(int(c));
   if (it != made.end()) return *it;
-  QCursor c;
-  try {
-    c = Make(n);
-  } catch (...) {
-    c = QCursor(Qt::ArrowCursor);  // a picture that cannot be made leaves the default
-  }
-  made.insert(n, c);
-  return c;
+  // A picture that cannot be made leaves the default.
+  const QCursor cursor =
+      SwallowFailuresOr(QCursor(Qt::ArrowCursor), "CursorOf", [c] { return Make(c); });
+  made.insert(int(c), cursor);
+  return cursor;
 }
 
 TBusyCursor::TBusyCursor() {

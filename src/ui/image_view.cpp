@@ -74,7 +74,7 @@ struct TImageView::TState {
   QPoint SelStart;
   QRect Sel;
   QCursor Cursor;
-  int CursorNum = 0;
+  TMouseCursor CursorNum = TMouseCursor::Default;
 
   // painting
   int Locks = 0;
@@ -297,13 +297,13 @@ void TImageView::SetViewCursor(const QCursor& c) {
   if (!F->Dragging) setCursor(c);
 }
 
-void TImageView::SetCursorNumber(int n) {
-  F->CursorNum = n;
-  SetViewCursor(CursorOf(n));
+void TImageView::SetCursorShape(TMouseCursor c) {
+  F->CursorNum = c;
+  SetViewCursor(CursorOf(c));
 }
 
-int TImageView::CursorNumber() const {
-  return F->Dragging ? crMyCloseHand : F->CursorNum;
+TMouseCursor TImageView::CursorShape() const {
+  return F->Dragging ? TMouseCursor::ClosedHand : F->CursorNum;
 }
 bool TImageView::Dragging() const {
   return F->Dragging;
@@ -316,7 +316,7 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
     if (F->Mode == TMouseMode::Pan) {
       F->Dragging = true;
       F->DragLast = pos;
-      setCursor(CursorOf(crMyCloseHand));
+      setCursor(CursorOf(TMouseCursor::ClosedHand));
     } else if (F->Mode == TMouseMode::SelectZoom) {
       F->Selecting = true;
       F->SelStart = pos;

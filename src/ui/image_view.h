@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/mouse_cursor.h"
 #include "app/picture_facts.h"
 
 class QPainter;
@@ -108,10 +109,10 @@ class TImageView : public QWidget {
   void SetWheelEnabled(bool on);
   // The cursor shown over the view (the pan mode shows the closed hand while dragging).
   void SetViewCursor(const QCursor& c);
-  // The same by the number of the cursor registry (ui/cursors.h). CursorNumber gives
-  // the number last set, or the closed hand's (1782) while the user drags the picture.
-  void SetCursorNumber(int n);
-  int CursorNumber() const;
+  // The same by its name (ui/cursors.h). CursorShape gives the one last set, or the
+  // closed hand while the user drags the picture.
+  void SetCursorShape(TMouseCursor c);
+  TMouseCursor CursorShape() const;
   // True while a pan drag of the left button is under way.
   bool Dragging() const;
 

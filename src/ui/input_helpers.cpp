@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "base/failure_guard.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -13,11 +14,10 @@ constexpr uint64_t kWrapWindowMs = 60000;
 }  // namespace
 
 void FocusIfActive(QWidget* control) {
-  try {
+  SwallowFailures("FocusIfActive", [&] {
     if (!control || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     if (!control->hasFocus()) control->setFocus(Qt::OtherFocusReason);
-  } catch (...) {
-  }
+  });
 }
 
 bool PointInPanel(const QWidget* panel, QPoint globalPos) {
@@ -31,10 +31,7 @@ bool MouseInPanel(const QWidget* panel) {
 }
 
 void FlushKeyMessages() {
-  try {
-    TKeyFlush::Instance().Flush();
-  } catch (...) {
-  }
+  SwallowFailures("FlushKeyMessages", [] { TKeyFlush::Instance().Flush(); });
 }
 
 TKeyFlush& TKeyFlush::Instance() {

@@ -97,13 +97,13 @@ TEST(ExpandCaption, Cases) {
       {"dates of 0 give empty parts",
        "[($D1)($D2)($D3)($D4)($D5)($D6)($D7)($H1)($H2)($H3)($H4)($H5)($H6)($H7)]", Camera(), photo,
        0, 0, "[]"},
-      {"exposure time without MaxApertureValue shows F 1", "($N)",
+      {"exposure time without MaxApertureValue leaves it empty", "($N)",
        With(Camera(),
             [](TPictureFacts& f) {
               f.MaxApertureValue = 0;
               f.HasMaxApertureValue = false;
             }),
-       photo, 0, 0, "F 1"},
+       photo, 0, 0, ""},
       {"no exposure time: no bias, aperture or flash-0 text", "[($J)|($L)|($N)|($P)]",
        With(Camera(),
             [](TPictureFacts& f) {

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

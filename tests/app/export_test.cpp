@@ -11,8 +11,8 @@
 #include <set>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "base/date_time.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/catalogue.h"
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
+#include "support/show_fixture.h"
 #include "db/database.h"
 #include "support/owner_queue.h"
 

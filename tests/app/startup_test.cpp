@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "db/database.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // Fakes of the browser's ports: a view with a settable picture and zoom, a frame that
-// records what the logic asked of the strip and the panels, and a catalogue of images
+// records where the logic put the strip and the panels, and a catalogue of images
 // of known sizes. Selecting a thumbnail feeds the change back to the logic, as the
 // real strip does.
 #pragma once
@@ -21,7 +21,7 @@ class TFakeView : public TBrowserView {
   double ZoomValue = 100;
   int SX = 0, SY = 0;
   TViewMouseMode Mode = TViewMouseMode::Pan;
-  int CursorValue = 0;
+  TMouseCursor CursorValue = TMouseCursor::Default;
   bool Focus = true;
   int Locks = 0, Repaints = 0;
   bool InSelection = false;
@@ -40,8 +40,8 @@ class TFakeView : public TBrowserView {
   void SetScroll(int x, int y) override { SX = x, SY = y; }
   TViewMouseMode MouseMode() const override { return Mode; }
   void SetMouseMode(TViewMouseMode m) override { Mode = m; }
-  int Cursor() const override { return CursorValue; }
-  void SetCursor(int c) override { CursorValue = c; }
+  TMouseCursor Cursor() const override { return CursorValue; }
+  void SetCursor(TMouseCursor c) override { CursorValue = c; }
   bool HasFocus() const override { return Focus; }
   void SetFocus() override { Focus = true; }
   void LockPainting() override { ++Locks; }
@@ -66,7 +66,7 @@ class TFakeFrame : public TBrowserFrame {
   int Reveals = 0;
   std::string Status;
   int StatusWrites = 0;
-  int PanelLeft = kInfoPanelParked;
+  int PanelLeft = kInfoPanelParked, PanelTop = 0;
   int Fills = 0;
   bool Magnifier = false;
   int MagnifierRepaints = 0;
@@ -75,14 +75,11 @@ class TFakeFrame : public TBrowserFrame {
   int Busy = 0;
   bool Closed = false;
 
-  int WindowWidth() const override { return Width; }
-  int WindowHeight() const override { return Height; }
   int ThumbnailCount() const override { return Items; }
   void SelectThumbnail(int index, bool) override {
     Focused = index;
     if (Logic) Logic->ListViewChange(index);
   }
-  int StripTop() const override { return StripTopValue; }
   void SetStripTop(int top) override { StripTopValue = top; }
   bool MouseInStrip() const override { return PointerInStrip; }
   void RevealStrip() override { ++Reveals; }
@@ -90,11 +87,11 @@ class TFakeFrame : public TBrowserFrame {
     Status = text;
     ++StatusWrites;
   }
-  int InfoPanelLeft() const override { return PanelLeft; }
-  int InfoPanelTop() const override { return (Height - kInfoPanelHeight + 1) / 2; }
-  void SetInfoPanelLeft(int left) override { PanelLeft = left; }
+  void MoveInfoPanel(int left, int top) override {
+    PanelLeft = left;
+    PanelTop = top;
+  }
   void FillInfoPanel() override { ++Fills; }
-  bool MagnifierShown() const override { return Magnifier; }
   void ShowMagnifier(bool on) override { Magnifier = on; }
   void RepaintMagnifier() override { ++MagnifierRepaints; }
   bool MakeMagnifiedCopy(double f) override {
@@ -149,6 +146,7 @@ struct TBrowserRig {
     Frame.Items = n;
     Logic = std::make_unique<TFullScreenLogic>(View, Frame, Catalogue, options, Clock.Factory());
     Frame.Logic = Logic.get();
+    Logic->WindowResized(Frame.Width, Frame.Height);
     Logic->TotalSize = 1000 * n;
     Logic->FormShow();
   }

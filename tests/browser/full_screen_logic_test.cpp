@@ -10,12 +10,9 @@ namespace {
 
 using test::TBrowserRig;
 
-constexpr TShiftState kNone{};
-constexpr TShiftState kShift{true, false, false};
-constexpr TShiftState kCtrl{false, true, false};
-constexpr TShiftState kAlt{false, false, true};
-constexpr TShiftState kCtrlShift{true, true, false};
-constexpr TShiftState kCtrlAlt{false, true, true};
+constexpr TModifiers kNone = 0;
+constexpr TModifiers kCtrlShift = kCtrl | kShift;
+constexpr TModifiers kCtrlAlt = kCtrl | kAlt;
 
 // A 4000 x 3000 picture in a 1280 x 1024 view fits at 32.
 constexpr double kFit = 32;
@@ -47,11 +44,11 @@ TEST(BrowserLogic, NoImages) {
   EXPECT_EQ(rig.Logic->CurIndex, -1);
   EXPECT_TRUE(rig.Catalogue.Loads.empty());
   EXPECT_EQ(rig.Frame.Status, "0 个文件 (" + SizeToText(" ", 0) + ")，   [ 0 / 0 ]");
-  rig.Logic->ImageViewKeyDown(vk::kRight, kNone);
-  rig.Logic->ImageViewKeyDown(vk::kEnd, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::Right, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::End, kNone);
   rig.Logic->ImageViewMouseWheel(true, kNone);
   EXPECT_TRUE(rig.Catalogue.Loads.empty());
-  EXPECT_TRUE(rig.Logic->FormKeyDown(vk::kEscape));
+  EXPECT_TRUE(rig.Logic->FormKeyDown(TKey::Escape));
   EXPECT_TRUE(rig.Frame.Closed);
 }
 
@@ -90,60 +87,59 @@ TEST(BrowserLogic, ZoomOnANewImageByBestFitWhenOpen) {
 
 TEST(BrowserLogic, Keys) {
   struct Case {
-    int key;
-    TShiftState shift;
+    TKey key;
+    TModifiers shift;
     double zoomBefore;
     int wantIndex;       // from image 2 of 5
     double wantZoom;     // after (a browse applies the fit)
     int wantSX, wantSY;  // from (1000, 1000)
   } cases[] = {
-      {vk::kRight, kNone, kFit, 3, kFit, 1000, 1000},  // whole picture: browse
-      {vk::kRight, kNone, 100, 2, 100, 1060, 1000},    // enlarged: scroll
-      {vk::kRight, kAlt, 100, 3, kFit, 1000, 1000},    // Alt always browses
-      {vk::kRight, kCtrl, kFit, 2, kFit, 1060, 1000},
-      {vk::kRight, kCtrlAlt, 100, 2, 100, 1060, 1000},  // two modifiers: neither rule's "Alt"
-      {vk::kLeft, kNone, kFit, 1, kFit, 1000, 1000},
-      {vk::kLeft, kNone, 100, 2, 100, 940, 1000},
-      {vk::kLeft, kAlt, 100, 1, kFit, 1000, 1000},
-      {vk::kLeft, kShift, kFit, 2, kFit, 940, 1000},
-      {vk::kHome, kCtrl, 100, 2, 100, 1000, 0},
-      {vk::kHome, kShift, 100, 2, 100, 1000, 0},
-      {vk::kHome, kNone, 100, 0, kFit, 1000, 1000},
-      {vk::kHome, kCtrlShift, 100, 0, kFit, 1000, 1000},
-      {vk::kEnd, kShift, 100, 2, 100, 1000, 1000000},
-      {vk::kEnd, kNone, 100, 4, kFit, 1000, 1000},
-      {vk::kPageUp, kNone, 100, 1, kFit, 1000, 1000},
-      {vk::kPageUp, kCtrl, 100, 2, 100, 1000, 500},
-      {vk::kPageDown, kNone, 100, 3, kFit, 1000, 1000},
-      {vk::kPageDown, kShift, 100, 2, 100, 1000, 1500},
-      {vk::kSpace, kNone, 100, 2, kFit, 1000, 1000},   // first to the fit
-      {vk::kSpace, kNone, kFit, 3, kFit, 1000, 1000},  // then on
-      {vk::kOemPlus, kNone, kFit, 2, 40, 1000, 1000},
-      {vk::kAdd, kCtrl, kFit, 2, 40, 1000, 1000},
-      {vk::kOemMinus, kNone, kFit, 2, 20, 1000, 1000},
-      {vk::kSubtract, kNone, 37, 2, 32, 1000, 1000},
-      {vk::kA, kNone, kFit, 2, 100, 1000, 1000},
-      {vk::kA, kCtrl, kFit, 2, kFit, 1000, 1000},  // not without modifiers
-      {vk::kDivide, kNone, kFit, 2, 100, 1000, 1000},
-      {vk::kB, kNone, 300, 2, kFit, 1000, 1000},
-      {vk::k0, kNone, 300, 2, kFit, 1000, 1000},
-      {vk::k0 + 3, kNone, kFit, 2, 300, 1000, 1000},
-      {vk::kNumpad0 + 5, kNone, kFit, 2, 500, 1000, 1000},
-      {vk::k0 + 3, kShift, kFit, 2, kFit, 1000, 1000},
-      {vk::kUp, kNone, kFit, 2, 100, 1000, 1000},  // whole height visible below 100: to 100
-      {vk::kUp, kNone, 100, 2, 100, 1000, 940},
-      {vk::kUp, kShift, kFit, 2, 40, 1000, 1000},
-      {vk::kDown, kNone, kFit, 2, kFit, 1000, 1060},
-      {vk::kDown, kShift, kFit, 2, 20, 1000, 1000},
+      {TKey::Right, kNone, kFit, 3, kFit, 1000, 1000},  // whole picture: browse
+      {TKey::Right, kNone, 100, 2, 100, 1060, 1000},    // enlarged: scroll
+      {TKey::Right, kAlt, 100, 3, kFit, 1000, 1000},    // Alt always browses
+      {TKey::Right, kCtrl, kFit, 2, kFit, 1060, 1000},
+      {TKey::Right, kCtrlAlt, 100, 2, 100, 1060, 1000},  // two modifiers: neither rule's "Alt"
+      {TKey::Left, kNone, kFit, 1, kFit, 1000, 1000},
+      {TKey::Left, kNone, 100, 2, 100, 940, 1000},
+      {TKey::Left, kAlt, 100, 1, kFit, 1000, 1000},
+      {TKey::Left, kShift, kFit, 2, kFit, 940, 1000},
+      {TKey::Home, kCtrl, 100, 2, 100, 1000, 0},
+      {TKey::Home, kShift, 100, 2, 100, 1000, 0},
+      {TKey::Home, kNone, 100, 0, kFit, 1000, 1000},
+      {TKey::Home, kCtrlShift, 100, 0, kFit, 1000, 1000},
+      {TKey::End, kShift, 100, 2, 100, 1000, 1000000},
+      {TKey::End, kNone, 100, 4, kFit, 1000, 1000},
+      {TKey::PageUp, kNone, 100, 1, kFit, 1000, 1000},
+      {TKey::PageUp, kCtrl, 100, 2, 100, 1000, 500},
+      {TKey::PageDown, kNone, 100, 3, kFit, 1000, 1000},
+      {TKey::PageDown, kShift, 100, 2, 100, 1000, 1500},
+      {TKey::Space, kNone, 100, 2, kFit, 1000, 1000},   // first to the fit
+      {TKey::Space, kNone, kFit, 3, kFit, 1000, 1000},  // then on
+      {TKey::Plus, kNone, kFit, 2, 40, 1000, 1000},
+      {TKey::Plus, kCtrl, kFit, 2, 40, 1000, 1000},
+      {TKey::Minus, kNone, kFit, 2, 20, 1000, 1000},
+      {TKey::Minus, kNone, 37, 2, 32, 1000, 1000},
+      {TKey::A, kNone, kFit, 2, 100, 1000, 1000},
+      {TKey::A, kCtrl, kFit, 2, kFit, 1000, 1000},  // not without modifiers
+      {TKey::Slash, kNone, kFit, 2, 100, 1000, 1000},
+      {TKey::B, kNone, 300, 2, kFit, 1000, 1000},
+      {TKey::Digit0, kNone, 300, 2, kFit, 1000, 1000},
+      {TKey::Digit3, kNone, kFit, 2, 300, 1000, 1000},
+      {TKey::Digit5, kNone, kFit, 2, 500, 1000, 1000},
+      {TKey::Digit3, kShift, kFit, 2, kFit, 1000, 1000},
+      {TKey::Up, kNone, kFit, 2, 100, 1000, 1000},  // whole height visible below 100: to 100
+      {TKey::Up, kNone, 100, 2, 100, 1000, 940},
+      {TKey::Up, kShift, kFit, 2, 40, 1000, 1000},
+      {TKey::Down, kNone, kFit, 2, kFit, 1000, 1060},
+      {TKey::Down, kShift, kFit, 2, 20, 1000, 1000},
   };
   for (const Case& c : cases) {
     TBrowserRig rig(5, 4000, 3000);
     rig.At(2, c.zoomBefore);
     rig.View.SX = rig.View.SY = 1000;
     rig.Logic->ImageViewKeyDown(c.key, c.shift);
-    const std::string what = "key " + std::to_string(c.key) + " shift " +
-                             std::to_string(c.shift.Shift) + std::to_string(c.shift.Ctrl) +
-                             std::to_string(c.shift.Alt);
+    const std::string what =
+        "key " + std::to_string(int(c.key)) + " modifiers " + std::to_string(int(c.shift));
     EXPECT_EQ(rig.Logic->CurIndex, c.wantIndex) << what;
     EXPECT_DOUBLE_EQ(rig.View.ZoomValue, c.wantZoom) << what;
     EXPECT_EQ(rig.View.SX, c.wantSX) << what;
@@ -155,41 +151,41 @@ TEST(BrowserLogic, SpaceAlwaysBrowsesWithoutAFit) {
   for (int mode : {0, 5}) {
     TBrowserRig rig(3, 4000, 3000, {mode, 0});
     rig.View.ZoomValue = 250;
-    rig.Logic->ImageViewKeyDown(vk::kSpace, kNone);
+    rig.Logic->ImageViewKeyDown(TKey::Space, kNone);
     EXPECT_EQ(rig.Logic->CurIndex, 1) << mode;
   }
 }
 
 TEST(BrowserLogic, BrowsingStopsAtTheEnds) {
   TBrowserRig rig(2, 4000, 3000);
-  rig.Logic->ImageViewKeyDown(vk::kLeft, kNone);
-  rig.Logic->ImageViewKeyDown(vk::kHome, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::Left, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::Home, kNone);
   EXPECT_EQ(rig.Catalogue.Loads, std::vector<int>{0});
-  rig.Logic->ImageViewKeyDown(vk::kRight, kNone);
-  rig.Logic->ImageViewKeyDown(vk::kRight, kNone);
-  rig.Logic->ImageViewKeyDown(vk::kEnd, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::Right, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::Right, kNone);
+  rig.Logic->ImageViewKeyDown(TKey::End, kNone);
   EXPECT_EQ(rig.Catalogue.Loads, (std::vector<int>{0, 1}));
 }
 
 TEST(BrowserLogic, CtrlSwitchesToSelectZoomAndBack) {
   TBrowserRig rig(2, 4000, 3000);
-  rig.Logic->ImageViewKeyDown(vk::kControl, kCtrl);
+  rig.Logic->ImageViewKeyDown(TKey::Control, kCtrl);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::SelectZoom);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kCross);
-  rig.Logic->ImageViewKeyUp(vk::kControl, kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::OwnCross);
+  rig.Logic->ImageViewKeyUp(TKey::Control, kNone);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::Pan);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);  // whole picture visible
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);  // whole picture visible
   rig.View.ZoomValue = 100;
-  rig.Logic->ImageViewKeyDown(vk::kControl, kCtrl);
-  rig.Logic->ImageViewKeyUp(vk::kControl, kNone);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kOpenHand);
+  rig.Logic->ImageViewKeyDown(TKey::Control, kCtrl);
+  rig.Logic->ImageViewKeyUp(TKey::Control, kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::OpenHand);
 }
 
 TEST(BrowserLogic, Wheel) {
   enum Want { Next, Prev, ScrollDown, ScrollUp, ZoomOut, ZoomIn };
   struct Case {
     bool down;
-    TShiftState shift;
+    TModifiers shift;
     int wheelFunction;
     Want want;
   } cases[] = {
@@ -236,36 +232,36 @@ TEST(BrowserLogic, Wheel) {
 TEST(BrowserLogic, CursorRule) {
   struct Case {
     double zoom;
-    int before, after;
+    TMouseCursor before, after;
   } cases[] = {
-      {kFit, cursors::kDefault, cursors::kMagnifier},
-      {kFit + 0.000005, cursors::kOpenHand, cursors::kMagnifier},  // within the tolerance
-      {kFit + 0.0001, cursors::kMagnifier, cursors::kOpenHand},
-      {100, cursors::kCross, cursors::kOpenHand},
-      {100, cursors::kCloseHand, cursors::kCloseHand},  // a drag keeps its hand
-      {kFit, 1233, 1233},
+      {kFit, TMouseCursor::Default, TMouseCursor::Magnifier},
+      {kFit + 0.000005, TMouseCursor::OpenHand, TMouseCursor::Magnifier},  // within the tolerance
+      {kFit + 0.0001, TMouseCursor::Magnifier, TMouseCursor::OpenHand},
+      {100, TMouseCursor::OwnCross, TMouseCursor::OpenHand},
+      {100, TMouseCursor::ClosedHand, TMouseCursor::ClosedHand},  // a drag keeps its hand
+      {kFit, TMouseCursor::Pen, TMouseCursor::Pen},
   };
   for (const Case& c : cases) {
     TBrowserRig rig(1, 4000, 3000);
     rig.View.ZoomValue = c.zoom;
     rig.View.CursorValue = c.before;
     rig.Logic->ImageViewMouseMove(600, 600, false, kNone);
-    EXPECT_EQ(rig.View.CursorValue, c.after) << c.zoom << " " << c.before;
+    EXPECT_EQ(rig.View.CursorValue, c.after) << c.zoom << " " << int(c.before);
   }
   // Only with the keyboard focus and outside select-zoom; a modifier held leaves it.
   TBrowserRig rig(1, 4000, 3000);
   rig.View.Mode = TViewMouseMode::SelectZoom;
   rig.Logic->UpdateCursor();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   rig.View.Mode = TViewMouseMode::Pan;
   rig.Logic->ImageViewMouseMove(600, 600, false, kShift);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   // A zoom or scroll change updates it unless the magnifier hides it.
   rig.Logic->ImageViewViewChange();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);
-  rig.View.CursorValue = cursors::kNone;
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);
+  rig.View.CursorValue = TMouseCursor::None;
   rig.Logic->ImageViewViewChange();
-  EXPECT_EQ(rig.View.CursorValue, cursors::kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None);
 }
 
 TEST(BrowserLogic, ClosingButtons) {
@@ -277,8 +273,8 @@ TEST(BrowserLogic, ClosingButtons) {
   TBrowserRig rig(1, 4000, 3000);
   rig.Logic->ImageViewMouseUp(TMouseButton::Left, 10, 10);
   EXPECT_FALSE(rig.Frame.Closed);
-  EXPECT_FALSE(rig.Logic->FormKeyDown(vk::kSpace));
-  EXPECT_TRUE(rig.Logic->FormKeyDown(vk::kReturn));
+  EXPECT_FALSE(rig.Logic->FormKeyDown(TKey::Space));
+  EXPECT_TRUE(rig.Logic->FormKeyDown(TKey::Enter));
   EXPECT_TRUE(rig.Frame.Closed);
   TBrowserRig rig2(1, 4000, 3000);
   rig2.Logic->ImageViewDblClick();

@@ -15,9 +15,9 @@
 #include <stdexcept>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "support/fake_timer.h"
 #include "support/owner_queue.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

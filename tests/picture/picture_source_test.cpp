@@ -11,8 +11,8 @@
 #include <map>
 #include <random>
 
-#include "app/show_fixture.h"
 #include "picture/picture_reader.h"
+#include "support/show_fixture.h"
 
 namespace qv::test {
 namespace {
@@ -26,8 +26,8 @@ QCoreApplication& App() {
   static int argc = 1;
   static char name[] = "qv_picture_tests";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* app =
-      QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                              : new QCoreApplication(argc, argv);
   return *app;
 }
 
@@ -105,7 +105,8 @@ TEST_F(PictureSourceTest, DocumentsAreFittedOrWholeAndCarryTheRecordsFacts) {
 
 TEST_F(PictureSourceTest, PreloadedPicturesAreTakenFromTheCache) {
   TPictureSource source(Options());
-  source.Preload({{1, TPictureLevel::Fitted}, {3, TPictureLevel::Fitted}, {-1, TPictureLevel::Full}});
+  source.Preload(
+      {{1, TPictureLevel::Fitted}, {3, TPictureLevel::Fitted}, {-1, TPictureLevel::Full}});
   source.WaitIdle();
   EXPECT_EQ(source.Decodes(), 2);
   ASSERT_TRUE(source.Find(3, TPictureLevel::Fitted));
@@ -201,8 +202,7 @@ TEST_F(PictureSourceTest, StressManyWishesGetsAndCancels) {
   o.BudgetBytes = 200 * 1024;
   TPictureSource source(o);
   std::map<int32_t, QImage> expected;
-  for (int32_t r : {0, 1, 3, 4})
-    expected[r] = source.Get(r, TPictureLevel::Fitted)->Image;
+  for (int32_t r : {0, 1, 3, 4}) expected[r] = source.Get(r, TPictureLevel::Fitted)->Image;
   source.Clear();
   std::mt19937 rng(7);
   int answers = 0;

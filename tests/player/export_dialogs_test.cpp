@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "app/show_fixture.h"
 #include "player/player_test_support.h"
+#include "support/show_fixture.h"
 #include "ui/message_box.h"
 
 namespace qv {

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/show_fixture.h"
 #include "player/player_test_support.h"
+#include "support/show_fixture.h"
 #include "ui/image_view.h"
 #include "ui/message_box.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/catalogue.h"
-#include "app/show_fixture.h"
 #include "show/slideshow_engine.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 
 namespace qv::test {
 
@@ -76,13 +76,11 @@ class TFakeShowView : public TShowView {
 class TFakeShowPanel : public TShowPanel {
  public:
   void SetPanelVisible(bool v) override { Visible = v; }
-  bool PanelVisible() const override { return Visible; }
   void ShowPlayButton(bool play) override { PlayButton = play; }
   void SetPosition(int position, int maximum) override {
     Label = std::to_string(position) + " / " + std::to_string(maximum);
   }
   void SetPauseNoticeVisible(bool v) override { Notice = v; }
-  bool PauseNoticeVisible() const override { return Notice; }
   bool MouseInPanel() const override { return Visible && PointerOnPanel; }
 
   bool Visible = true, PlayButton = false, Notice = false, PointerOnPanel = false;

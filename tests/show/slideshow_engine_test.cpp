@@ -180,16 +180,16 @@ TEST_F(ShowEngineTest, PauseAndResume) {
   EXPECT_EQ(Music.Log, "start;");
   Clock.Advance(1000);
   Engine->TogglePause();
-  EXPECT_TRUE(Panel.Notice);
+  EXPECT_TRUE(Engine->Paused() && Panel.Notice);  // the engine's state, shown by the notice
   EXPECT_TRUE(Panel.PlayButton);
-  EXPECT_TRUE(Panel.Visible);
+  EXPECT_TRUE(Engine->PanelShown() && Panel.Visible);
   EXPECT_EQ(View.Cursor, TShowCursor::Default);
   Clock.Advance(60000);
   EXPECT_EQ(Pictures(), "img0");
   EXPECT_TRUE(Panel.Visible);  // the idle timer leaves a paused show alone
   // Resuming moves on at once, with a transition.
   Engine->TogglePause();
-  EXPECT_FALSE(Panel.Notice);
+  EXPECT_FALSE(Engine->Paused() || Panel.Notice);
   EXPECT_FALSE(Panel.PlayButton);
   EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
   Clock.Advance(100);

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "../app/show_fixture.h"
 #include "app/package_check.h"
 #include "base/byte_order.h"
 #include "base/file_util.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
+#include "support/show_fixture.h"
 #include "tools/pack_open.h"
 
 namespace qv {

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "music/background_music.h"
+#include "support/show_fixture.h"
 #include "ui/audio_devices.h"
 #include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"

@@ -11,11 +11,12 @@ namespace qv {
 namespace {
 
 TEST(Cursors, TheProgramsOwnPicturesAreDrawnAndDistinct) {
-  const int own[] = {crMyOpenHand,  crMyCloseHand, crMyManifier, crMyManifier2, crMyZoom, crMySpot,
-                     crMyHourGlass, crMyFreeHand,  crMySwallow,  crMyPen,       crMyCross};
-  for (int n : own) {
+  using enum TMouseCursor;
+  const TMouseCursor own[] = {OpenHand,     ClosedHand, Magnifier, Magnifier2, Zoom,    Spot,
+                              OwnHourGlass, FreeHand,   Swallow,   Pen,        OwnCross};
+  for (TMouseCursor n : own) {
     QCursor c = CursorOf(n);
-    SCOPED_TRACE(n);
+    SCOPED_TRACE(int(n));
     ASSERT_EQ(c.shape(), Qt::BitmapCursor);
     QImage img = c.pixmap().toImage();
     ASSERT_FALSE(img.isNull());
@@ -25,16 +26,20 @@ TEST(Cursors, TheProgramsOwnPicturesAreDrawnAndDistinct) {
       for (int x = 0; x < img.width(); ++x) opaque += qAlpha(img.pixel(x, y)) > 128;
     EXPECT_GT(opaque, 20);
   }
-  EXPECT_NE(CursorOf(crMyOpenHand).pixmap().toImage(), CursorOf(crMyCloseHand).pixmap().toImage());
-  EXPECT_NE(CursorOf(crMyManifier).pixmap().toImage(), CursorOf(crMyZoom).pixmap().toImage());
+  EXPECT_NE(CursorOf(OpenHand).pixmap().toImage(), CursorOf(ClosedHand).pixmap().toImage());
+  EXPECT_NE(CursorOf(Magnifier).pixmap().toImage(), CursorOf(Zoom).pixmap().toImage());
 }
 
-TEST(Cursors, StandardNumbersAndUnknownOnes) {
-  EXPECT_EQ(CursorOf(crNone).shape(), Qt::BlankCursor);
-  EXPECT_EQ(CursorOf(crHourGlass).shape(), Qt::WaitCursor);
-  EXPECT_EQ(CursorOf(crHandPoint).shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(CursorOf(crDefault).shape(), Qt::ArrowCursor);
-  EXPECT_EQ(CursorOf(4711).shape(), Qt::ArrowCursor);
+TEST(Cursors, TheDesktopsShapes) {
+  const struct {
+    TMouseCursor Cursor;
+    Qt::CursorShape Shape;
+  } cases[] = {
+      {TMouseCursor::Default, Qt::ArrowCursor},  {TMouseCursor::None, Qt::BlankCursor},
+      {TMouseCursor::HourGlass, Qt::WaitCursor}, {TMouseCursor::HandPoint, Qt::PointingHandCursor},
+      {TMouseCursor::SizeNS, Qt::SizeVerCursor}, {TMouseCursor::Cross, Qt::CrossCursor},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CursorOf(c.Cursor).shape(), c.Shape) << int(c.Cursor);
 }
 
 TEST(BusyCursor, RestoresThePreviousCursorOnEveryWayOut) {

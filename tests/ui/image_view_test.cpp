@@ -338,17 +338,17 @@ TEST_F(ImageViewTest, PanDragsThePictureWithTheClosedHand) {
   View.SetZoom(100);
   View.SetScroll({100, 100});
   View.SetMouseMode(TMouseMode::Pan);
-  View.SetCursorNumber(1225);
+  View.SetCursorShape(TMouseCursor::OpenHand);
   QTest::mousePress(&View, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
   EXPECT_TRUE(View.Dragging());
-  EXPECT_EQ(View.CursorNumber(), 1782);
+  EXPECT_EQ(View.CursorShape(), TMouseCursor::ClosedHand);
   QMouseEvent move(QEvent::MouseMove, QPointF(70, 30), View.mapToGlobal(QPointF(70, 30)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&View, &move);
   EXPECT_EQ(View.Scroll(), QPoint(130, 120));  // the picture follows the pointer
   QTest::mouseRelease(&View, Qt::LeftButton, Qt::NoModifier, QPoint(70, 30));
   EXPECT_FALSE(View.Dragging());
-  EXPECT_EQ(View.CursorNumber(), 1225);
+  EXPECT_EQ(View.CursorShape(), TMouseCursor::OpenHand);
   EXPECT_EQ(View.cursor().shape(), Qt::BitmapCursor);
 
   View.SetMouseMode(TMouseMode::None);  // the view ignores the mouse

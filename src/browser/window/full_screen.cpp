@@ -18,13 +18,15 @@
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
 #include "browser/window/info_panel.h"
-#include "browser/window/key_map.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_source.h"
+#include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/event_guard.h"
+#include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
+#include "ui/key_input.h"
 #include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"
 
@@ -90,8 +92,8 @@ class TFullScreen::TViewPort : public TBrowserView {
                    : m == TViewMouseMode::SelectZoom ? TMouseMode::SelectZoom
                                                      : TMouseMode::None);
   }
-  int Cursor() const override { return V.CursorNumber(); }
-  void SetCursor(int c) override { V.SetCursorNumber(c); }
+  TMouseCursor Cursor() const override { return V.CursorShape(); }
+  void SetCursor(TMouseCursor c) override { V.SetCursorShape(c); }
   bool HasFocus() const override { return V.hasFocus(); }
   void SetFocus() override { V.setFocus(); }
   void LockPainting() override { V.LockPainting(); }
@@ -111,13 +113,10 @@ class TFullScreen::TViewPort : public TBrowserView {
 class TFullScreen::TFramePort : public TBrowserFrame {
  public:
   explicit TFramePort(TFullScreen& w) : W(w) {}
-  int WindowWidth() const override { return W.width(); }
-  int WindowHeight() const override { return W.height(); }
   int ThumbnailCount() const override { return W.ListView->Count(); }
   void SelectThumbnail(int index, bool select) override {
     W.ListView->SelectThumbnail(index, select);
   }
-  int StripTop() const override { return W.TopPanel->y(); }
   void SetStripTop(int top) override { W.TopPanel->move(W.TopPanel->x(), top); }
   bool MouseInStrip() const override { return MouseInPanel(W.TopPanel); }
   void RevealStrip() override {
@@ -127,14 +126,11 @@ class TFullScreen::TFramePort : public TBrowserFrame {
   void SetStatusLine(const std::string& text) override {
     W.Panel2->setText(QString::fromStdString(text));
   }
-  int InfoPanelLeft() const override { return W.InfoPanel->x(); }
-  int InfoPanelTop() const override { return W.InfoPanel->y(); }
-  void SetInfoPanelLeft(int left) override {
-    W.InfoPanel->move(left, W.InfoPanel->y());
+  void MoveInfoPanel(int left, int top) override {
+    W.InfoPanel->move(left, top);
     W.InfoPanel->raise();
   }
   void FillInfoPanel() override { W.FillInfoPanel(); }
-  bool MagnifierShown() const override { return W.PaintPanel->isVisible(); }
   void ShowMagnifier(bool on) override {
     if (on) {
       W.PaintPanel->setGeometry(W.ImageView->rect());
@@ -159,7 +155,7 @@ class TFullScreen::TFramePort : public TBrowserFrame {
     return !W.MagnifiedCopy.isNull();
   }
   void ClipCursorToImage(bool on) override { W.ClipCursorToImage(on); }
-  void BeginBusy() override { QApplication::setOverrideCursor(CursorOf(crHourGlass)); }
+  void BeginBusy() override { QApplication::setOverrideCursor(CursorOf(TMouseCursor::HourGlass)); }
   void EndBusy() override { QApplication::restoreOverrideCursor(); }
   void Close() override { W.CloseButtonClick(); }
   TFullScreen& W;
@@ -192,15 +188,11 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   setGeometry(area);
-  QFont font("宋体");
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(SongFont(12));
 
   ImageView = new TImageView(this);
   ImageView->setGeometry(0, 0, area.width(), area.height());
-  ImageView->SetBackgroundColor(QColor(int(settings.FullBKColor & 0xFF),
-                                       int((settings.FullBKColor >> 8) & 0xFF),
-                                       int((settings.FullBKColor >> 16) & 0xFF)));
+  ImageView->SetBackgroundColor(ColorFromTColor(settings.FullBKColor));
   ImageView->SetZoomFilter(TZoomFilter::Smooth);
   ImageView->SetWheelEnabled(false);
   ImageView->SetFitMode(false);
@@ -212,8 +204,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   PaintPanel->setGeometry(0, 0, 100, 100);
   PaintPanel->hide();
 
-  InfoPanel = new TInfoPanel(ImageView);
-  InfoPanel->move(kInfoPanelParked, int(std::lround((area.height() - kInfoPanelHeight) / 2.0)));
+  InfoPanel = new TInfoPanel(ImageView);  // placed by the logic
 
   TopPanel = new QWidget(this);
   TopPanel->setGeometry(0, 0, area.width(), kTopPanelHeight);
@@ -264,6 +255,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   FLogic = std::make_unique<TFullScreenLogic>(
       *FViewPort, *FFramePort, *FCataloguePort,
       TBrowserOptions{settings.BestFitWhenOpen, settings.MouseWheelFunction}, QtTimerFactory());
+  FLogic->WindowResized(area.width(), area.height());
   ListView->OnChange = [this](int index) {
     GuardEvent("ListViewChange", [&] { FLogic->ListViewChange(index); });
   };
@@ -308,6 +300,11 @@ void TFullScreen::showEvent(QShowEvent* e) {
   });
 }
 
+void TFullScreen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (FLogic) GuardEvent("FormResize", [&] { FLogic->WindowResized(width(), height()); });
+}
+
 void TFullScreen::CloseButtonClick() {
   close();
 }
@@ -346,7 +343,8 @@ void TFullScreen::ShowImage(int index) {
                         QSize(FShownDoc->Facts.Width, FShownDoc->Facts.Height));
   // The logic sets the zoom after this; whether the whole picture is needed is known
   // once it has.
-  QTimer::singleShot(0, this, [this] { GuardEvent("SharpenIfNeeded", [&] { SharpenIfNeeded(); }); });
+  QTimer::singleShot(0, this,
+                     [this] { GuardEvent("SharpenIfNeeded", [&] { SharpenIfNeeded(); }); });
 }
 
 void TFullScreen::PreloadImages(const std::vector<int>& indices) {
@@ -457,7 +455,8 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
     if (w && w->window() == this) {
       auto* k = static_cast<QKeyEvent*>(event);
       bool closed = false;
-      GuardEvent("FormKeyDown", [&] { closed = FLogic->FormKeyDown(VirtualKey(*k)); });
+      GuardEvent("FormKeyDown",
+                 [&] { closed = FLogic->FormKeyDown(KeyOf(*k), ModifiersOf(k->modifiers())); });
       if (closed) return true;
     }
   }
@@ -468,21 +467,20 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
-        FLogic->ImageViewKeyDown(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        FLogic->ImageViewKeyDown(KeyOf(*k), ModifiersOf(k->modifiers()));
         handled = true;
         break;
       }
       case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (!k->isAutoRepeat())
-          FLogic->ImageViewKeyUp(VirtualKey(*k), ShiftStateOf(k->modifiers()));
+        if (!k->isAutoRepeat()) FLogic->ImageViewKeyUp(KeyOf(*k), ModifiersOf(k->modifiers()));
         handled = true;
         break;
       }
       case QEvent::Wheel: {
         auto* wh = static_cast<QWheelEvent*>(event);
         const int dy = wh->angleDelta().y();
-        if (dy != 0) FLogic->ImageViewMouseWheel(dy < 0, ShiftStateOf(wh->modifiers()));
+        if (dy != 0) FLogic->ImageViewMouseWheel(dy < 0, ModifiersOf(wh->modifiers()));
         handled = true;  // the view's own wheel never runs
         break;
       }
@@ -500,7 +498,7 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
           break;
         }
         FLogic->ImageViewMouseMove(int(m->position().x()), int(m->position().y()),
-                                   m->buttons() != Qt::NoButton, ShiftStateOf(m->modifiers()));
+                                   m->buttons() != Qt::NoButton, ModifiersOf(m->modifiers()));
         break;
       }
       case QEvent::MouseButtonRelease: {

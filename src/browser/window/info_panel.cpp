@@ -10,16 +10,9 @@
 #include <QWheelEvent>
 
 #include "browser/full_screen_logic.h"
+#include "ui/fonts.h"
 
 namespace qv {
-
-namespace {
-QFont SongTi() {
-  QFont f("宋体");
-  f.setPixelSize(12);
-  return f;
-}
-}  // namespace
 
 TInfoPanel::TInfoPanel(QWidget* parent) : QFrame(parent) {
   setFixedSize(kInfoPanelWidth, kInfoPanelHeight);
@@ -35,11 +28,11 @@ TInfoPanel::TInfoPanel(QWidget* parent) : QFrame(parent) {
   QLabel** values[] = {&Info_FileName, &Info_Size, &Info_Attributes, &Info_DateTime};
   for (int i = 0; i < 4; ++i) {
     auto* caption = new QLabel(captions[i], GroupBox1);
-    caption->setFont(SongTi());
+    caption->setFont(SongFont(12));
     caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     caption->setGeometry(4, tops[i], 62, 16);
     auto* value = new QLabel(GroupBox1);
-    value->setFont(SongTi());
+    value->setFont(SongFont(12));
     value->setGeometry(69, tops[i], widths[i], 16);
     value->setStyleSheet("color: black");
     value->setTextFormat(Qt::PlainText);

@@ -13,6 +13,7 @@
 
 #include "app/catalogue.h"
 #include "app/package_schema.h"
+#include "base/failure_guard.h"
 #include "picture/picture_reader.h"
 
 namespace qv {
@@ -153,11 +154,8 @@ void TThumbStrip::StartDecoding() {
         if (cancel->load()) return;
         const size_t k = queue->Next.fetch_add(1);
         if (k >= queue->Order.size()) break;
-        QImage picture;
-        try {
-          picture = DecodeThumbnail(*queue->Data[k]);
-        } catch (...) {
-        }
+        QImage picture = SwallowFailuresOr(QImage(), "DecodeThumbnail",
+                                           [&] { return DecodeThumbnail(*queue->Data[k]); });
         batch.emplace_back(queue->Order[k], std::move(picture));
         if (k < urgent || batch.size() >= 16) send();
       }
@@ -301,10 +299,7 @@ void TThumbStrip::paintEvent(QPaintEvent*) {
   for (int i = 0; i < Count(); ++i) {
     const TIntRect cell = IconCell(i);
     if (!ThumbItemPainted(cell.Left + ViewOrigin(), ViewOrigin(), viewport()->width())) continue;
-    try {
-      DrawItem(p, i);
-    } catch (...) {
-    }
+    SwallowFailures("DrawItem", [&] { DrawItem(p, i); });
   }
 }
 

@@ -25,6 +25,7 @@
 #include "app/settings_record.h"
 #include "app/stored_image.h"
 #include "show/caption_layout.h"
+#include "ui/colors.h"
 
 class QPainter;
 class QTextLayout;
@@ -33,10 +34,6 @@ namespace qv {
 
 class TImageView;
 class TMediaCatalogue;
-
-// The RGB of a stored colour: 0x00BBGGRR, or a system colour number (top bit set) read
-// from the usual desktop defaults. clNone and clDefault keep their low three bytes.
-QColor ColorFromTColor(TColor c);
 
 // The caption font: the face SS_TextFont (matched by fontconfig; an unknown face falls
 // back to its usual substitute without a word), the styles of SS_TextStyle, and

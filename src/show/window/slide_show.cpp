@@ -19,42 +19,28 @@
 #include "show/window/caption_render.h"
 #include "picture/picture_source.h"
 #include "show/window/screen_awake.h"
+#include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
+#include "ui/fonts.h"
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
+#include "ui/key_input.h"
 #include "ui/message_box.h"
 #include "ui/music_qt.h"
+#include "ui/painted_icon.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
 
 namespace {
 
-// The vertical double arrow of the cursor registry.
-constexpr int kSizeNS = -7;
-
-QFont SongFont(int pixelHeight, bool bold) {
-  static const bool substituted = [] {
-    QFont::insertSubstitutions(
-        "宋体", {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
-    return true;
-  }();
-  (void)substituted;
-  QFont f("宋体");
-  f.setPixelSize(pixelHeight);
-  f.setBold(bold);
-  return f;
-}
-
-// The button pictures: small flat symbols drawn at the button's size.
+// The button pictures: small flat symbols on a 16 x 16 canvas, drawn at the button's
+// size and the screen's device pixel ratio.
 enum class TGlyph { Play, Pause, Prev, Next, Reset, Close };
 
-QIcon GlyphIcon(TGlyph g) {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
+void DrawGlyph(QPainter& p, TGlyph g) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(40, 40, 40));
@@ -102,50 +88,10 @@ QIcon GlyphIcon(TGlyph g) {
       p.drawLine(QPointF(12, 4), QPointF(4, 12));
       break;
   }
-  return QIcon(pm);
 }
 
-TShowKey ShowKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Escape:
-      return TShowKey::Escape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return TShowKey::Enter;
-    case Qt::Key_Left:
-      return TShowKey::Left;
-    case Qt::Key_Up:
-      return TShowKey::Up;
-    case Qt::Key_PageUp:
-      return TShowKey::PageUp;
-    case Qt::Key_Right:
-      return TShowKey::Right;
-    case Qt::Key_Down:
-      return TShowKey::Down;
-    case Qt::Key_PageDown:
-      return TShowKey::PageDown;
-    case Qt::Key_Space:
-      return TShowKey::Space;
-    case Qt::Key_Home:
-      return TShowKey::Home;
-    case Qt::Key_End:
-      return TShowKey::End;
-    default:
-      return TShowKey::Other;
-  }
-}
-
-TShowButton ShowButtonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return TShowButton::Left;
-    case Qt::RightButton:
-      return TShowButton::Right;
-    case Qt::MiddleButton:
-      return TShowButton::Middle;
-    default:
-      return TShowButton::Other;
-  }
+QIcon GlyphIcon(TGlyph g) {
+  return PaintedIcon([g](QPainter& p) { DrawGlyph(p, g); });
 }
 
 }  // namespace
@@ -240,7 +186,7 @@ void TSlideShow::BuildPanel() {
     b->setToolTip(tip);
     b->setIcon(GlyphIcon(g));
     b->setIconSize(QSize(16, 16));
-    b->setCursor(CursorOf(crHandPoint));
+    b->setCursor(CursorOf(TMouseCursor::HandPoint));
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, 2, width, 21);
     b->installEventFilter(this);
@@ -263,7 +209,7 @@ void TSlideShow::BuildPanel() {
   PosBar->setGeometry(157, 3, 370, 19);
   PosBar->setTextVisible(false);
   PosBar->setRange(0, 1);
-  PosBar->setCursor(CursorOf(kSizeNS));
+  PosBar->setCursor(CursorOf(TMouseCursor::SizeNS));
   PosBar->installEventFilter(this);
   PosPanel->hide();
 
@@ -348,7 +294,8 @@ void TSlideShow::keyPressEvent(QKeyEvent* e) {
 }
 
 void TSlideShow::HandleKey(QKeyEvent* e) {
-  GuardEvent("ImageView2KeyDown", [&] { FEngine->ImageView2KeyDown(ShowKeyOf(e->key())); });
+  GuardEvent("ImageView2KeyDown",
+             [&] { FEngine->ImageView2KeyDown(KeyOf(*e), ModifiersOf(e->modifiers())); });
 }
 
 bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
@@ -361,7 +308,7 @@ bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
         break;
       case QEvent::MouseButtonPress:
         if (watched == ImageView2) {
-          FEngine->ImageView2MouseDown(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          FEngine->ImageView2MouseDown(ButtonOf(static_cast<QMouseEvent*>(e)->button()));
           handled = true;
         } else if (watched == PosBar) {
           FEngine->PosBarMouseDown(int(static_cast<QMouseEvent*>(e)->position().x()),
@@ -371,7 +318,7 @@ bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
         break;
       case QEvent::MouseButtonRelease:
         if (watched == ImageView2) {
-          FEngine->ImageView2MouseUp(ShowButtonOf(static_cast<QMouseEvent*>(e)->button()));
+          FEngine->ImageView2MouseUp(ButtonOf(static_cast<QMouseEvent*>(e)->button()));
           handled = true;
         }
         break;
@@ -445,16 +392,18 @@ void TSlideShow::SetCursor(TShowCursor c) {
   if (c == TShowCursor::Default) {
     if (FOverrideCursor) QApplication::restoreOverrideCursor();
     FOverrideCursor = false;
-    ImageView2->SetCursorNumber(crDefault);
+    ImageView2->SetCursorShape(TMouseCursor::Default);
     return;
   }
-  const QCursor cursor = CursorOf(c == TShowCursor::Hidden ? crNone : crHourGlass);
+  const TMouseCursor shape =
+      c == TShowCursor::Hidden ? TMouseCursor::None : TMouseCursor::HourGlass;
+  const QCursor cursor = CursorOf(shape);
   if (FOverrideCursor)
     QApplication::changeOverrideCursor(cursor);
   else
     QApplication::setOverrideCursor(cursor);
   FOverrideCursor = true;
-  ImageView2->SetCursorNumber(c == TShowCursor::Hidden ? crNone : crHourGlass);
+  ImageView2->SetCursorShape(shape);
 }
 
 bool TSlideShow::HasFocus() const {
@@ -478,10 +427,6 @@ void TSlideShow::SetPanelVisible(bool visible) {
   }
 }
 
-bool TSlideShow::PanelVisible() const {
-  return PosPanel->isVisible();
-}
-
 void TSlideShow::ShowPlayButton(bool play) {
   BntPlay->setVisible(play);
   BntPause->setVisible(!play);
@@ -497,10 +442,6 @@ void TSlideShow::SetPosition(int position, int maximum) {
 void TSlideShow::SetPauseNoticeVisible(bool visible) {
   PauseMessage->setVisible(visible);
   if (visible) PauseMessage->raise();
-}
-
-bool TSlideShow::PauseNoticeVisible() const {
-  return PauseMessage->isVisible();
 }
 
 bool TSlideShow::MouseInPanel() const {

@@ -89,11 +89,9 @@ class TSlideShow : public QDialog,
   void FocusIfActive() override;
   // TShowPanel
   void SetPanelVisible(bool visible) override;
-  bool PanelVisible() const override;
   void ShowPlayButton(bool play) override;
   void SetPosition(int position, int maximum) override;
   void SetPauseNoticeVisible(bool visible) override;
-  bool PauseNoticeVisible() const override;
   bool MouseInPanel() const override;
   // TShowHost
   void ShowEndMessage() override;

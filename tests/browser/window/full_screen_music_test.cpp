@@ -12,11 +12,11 @@
 #include <iterator>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "app/window_timer.h"
 #include "browser/window/full_screen.h"
 #include "music/background_music.h"
 #include "support/fake_timer.h"
+#include "support/show_fixture.h"
 #include "ui/music_qt.h"
 
 namespace qv {

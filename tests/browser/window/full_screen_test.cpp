@@ -12,11 +12,12 @@
 #include <QTableWidget>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_source.h"
 #include "support/qt/test_pictures.h"
+#include "support/show_fixture.h"
+#include "ui/colors.h"
 #include "ui/image_view.h"
 
 namespace qv {
@@ -206,6 +207,30 @@ TEST_F(FullScreenTest, MagnifierOnALeftPress) {
   QApplication::sendEvent(window->ImageView, &release);
   EXPECT_FALSE(window->Logic().MagnifierOn);
   EXPECT_FALSE(window->PaintPanel->isVisible());
+}
+
+// The background around the picture is the show's FullBKColor, a system colour number
+// included: 0x80000005 is the window colour (white), not the black its low bytes spell.
+TEST_F(FullScreenTest, BackgroundIsTheStoredColourSystemColoursIncluded) {
+  const struct {
+    TColor Stored;
+    QColor Painted;
+  } cases[] = {
+      {TColor(0x80000005), ColorFromTColor(TColor(0x80000005))},
+      {TColor(0x8000000F), ColorFromTColor(TColor(0x8000000F))},
+      {0x00FF8040, QColor(0x40, 0x80, 0xFF)},
+  };
+  ASSERT_EQ(cases[0].Painted, QColor(Qt::white));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    settings.FullBKColor = c.Stored;
+    Open();
+    const QImage shot = window->ImageView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect pic = window->ImageView->PictureRect();
+    ASSERT_GT(shot.height() - 1, pic.bottom());  // the picture leaves the bottom free
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 2), c.Painted);
+    window.reset();
+  }
 }
 
 }  // namespace

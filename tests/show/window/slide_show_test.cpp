@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/show_fixture.h"
 #include "support/fake_timer.h"
 #include "support/qt/test_pictures.h"
+#include "support/show_fixture.h"
 #include "ui/image_view.h"
 #include "ui/message_box.h"
 
@@ -128,6 +128,23 @@ TEST_F(SlideShowWindowTest, SpacePausesAndTheBarIsLaidOut) {
   EXPECT_EQ(Colour(w), "#ff0000");
   QTest::keyClick(w.ImageView2, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// The bar's buttons are drawn at the screen's density: the Pause bars (x 4 to 7 and 9 to
+// 12 of the 16 x 16 glyph) have hard edges on a screen with two device pixels a pixel.
+TEST_F(SlideShowWindowTest, ButtonGlyphsAreSharpAtADevicePixelRatioOfTwo) {
+  TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
+  const QImage pause = w.BntPause->icon()
+                           .pixmap(QSize(16, 16), 2.0)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(pause.size(), QSize(32, 32));
+  const int y = 16;
+  EXPECT_EQ(qAlpha(pause.pixel(7, y)), 0);
+  EXPECT_EQ(qAlpha(pause.pixel(8, y)), 255);
+  EXPECT_EQ(qAlpha(pause.pixel(13, y)), 255);
+  EXPECT_EQ(qAlpha(pause.pixel(14, y)), 0);
+  EXPECT_EQ(qAlpha(pause.pixel(18, y)), 255);
 }
 
 TEST_F(SlideShowWindowTest, ATickDuringAWipeIsSkipped) {

@@ -1,6 +1,6 @@
-#include "ui/event_guard.h"
+#include "base/failure_guard.h"
 
-#include <QtGlobal>
+#include <cstdio>
 
 namespace qv {
 namespace {
@@ -19,7 +19,8 @@ TSwallowHook SetSwallowHook(TSwallowHook hook) {
 void LogSwallowed(const char* where, const char* what) noexcept {
   try {
 #ifndef NDEBUG
-    qDebug("swallowed in %s: %s", where ? where : "?", what ? what : "unknown failure");
+    std::fprintf(stderr, "swallowed in %s: %s\n", where ? where : "?",
+                 what ? what : "unknown failure");
 #endif
     if (Hook()) Hook()(where ? where : "", what ? what : "");
   } catch (...) {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include "app/kestrin_utils.h"
-#include "app/show_fixture.h"
 #include "base/date_time.h"
 #include "support/run_pack.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {

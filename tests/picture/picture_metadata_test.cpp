@@ -3,6 +3,7 @@
 // moved the note or changed its byte order), JPEG comments and the capture date.
 #include <gtest/gtest.h>
 
+#include "app/caption_template.h"
 #include "app/kestrin_utils.h"
 #include "base/date_time.h"
 #include "picture/picture_fixtures.h"
@@ -96,6 +97,27 @@ TEST(PictureFacts, CameraPhotosGiveTheirExifAndMakerNoteValues) {
     }
     EXPECT_EQ(f.BitsPerSample, c.Bits);
     EXPECT_EQ(f.SamplesPerPixel, c.Samples);
+  }
+}
+
+// The maximum aperture as the caption ("($N)") and the information panel's grid (row 8)
+// show it: a photo without the tag leaves it empty, one with it shows the F-number.
+TEST(PictureFacts, MaximumApertureIsShownOnlyWhenThePhotoHasTheTag) {
+  const struct {
+    const char* File;
+    const char* Text;
+  } cases[] = {
+      {"canon_eos_1d_32values.jpg", ""},             // exposure time, no MaxApertureValue
+      {"fujifilm_finepix_s2pro_iso0.jpg", ""},       // likewise
+      {"canon_eos_5d_mark_iii_22mp.jpg", "F 2.83"},  // APEX 3
+      {"samsung_gt-i9000_orient6.jpg", "F 2.65"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const TPictureFacts f = ReadPicture(ReadTestFile(c.File), QSize(64, 64)).Facts;
+    ASSERT_GT(f.ExposureTime, 0);
+    EXPECT_EQ(ExpandCaption("($N)", f, "", 0, 0), c.Text);
+    EXPECT_EQ(ExifGridValues(f)[8], c.Text);
   }
 }
 

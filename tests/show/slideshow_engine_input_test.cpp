@@ -1,8 +1,7 @@
-// Keys, mouse, wheel, idle timer, position bar and layout of the slideshow window.
+// The slideshow engine's input: keys, mouse buttons, wheel and the idle timer.
 #include <gtest/gtest.h>
 
 #include "show/show_fakes.h"
-#include "show/show_rules.h"
 
 namespace qv::test {
 namespace {
@@ -37,18 +36,18 @@ class ShowInputTest : public ShowEngineTest {
 
 TEST_F(ShowInputTest, Keys) {
   struct Row {
-    TShowKey Key;
+    TKey Key;
     const char* Timed;
     const char* Manual;
     bool Flushes;
   };
   const Row rows[] = {
-      {TShowKey::Escape, "close", "close", false}, {TShowKey::Enter, "close", "close", false},
-      {TShowKey::Left, "img1", "img1", true},      {TShowKey::Up, "img1", "img1", true},
-      {TShowKey::PageUp, "img1", "img1", true},    {TShowKey::Right, "img3", "img3", true},
-      {TShowKey::Down, "img3", "img3", true},      {TShowKey::PageDown, "img3", "img3", true},
-      {TShowKey::Space, "pause", "img3", true},    {TShowKey::Home, "img0", "img0", true},
-      {TShowKey::End, "img4", "img4", true},       {TShowKey::Other, "", "", false},
+      {TKey::Escape, "close", "close", false}, {TKey::Enter, "close", "close", false},
+      {TKey::Left, "img1", "img1", true},      {TKey::Up, "img1", "img1", true},
+      {TKey::PageUp, "img1", "img1", true},    {TKey::Right, "img3", "img3", true},
+      {TKey::Down, "img3", "img3", true},      {TKey::PageDown, "img3", "img3", true},
+      {TKey::Space, "pause", "img3", true},    {TKey::Home, "img0", "img0", true},
+      {TKey::End, "img4", "img4", true},       {TKey::A, "", "", false},
   };
   for (bool timed : {true, false})
     for (const Row& r : rows) {
@@ -69,20 +68,20 @@ TEST_F(ShowInputTest, MouseButtonsAndWheel) {
   enum Kind { Down, Up, Wheel };
   struct Row {
     Kind K;
-    TShowButton B;  // for the wheel: Left = towards the viewer, Right = away
+    TKey B;  // for the wheel: LeftButton = towards the viewer, RightButton = away
     const char* Timed;
     const char* Manual;
   };
   const Row rows[] = {
-      {Down, TShowButton::Left, "pause", "img3"},
-      {Up, TShowButton::Left, "", ""},
-      {Down, TShowButton::Right, "", ""},
-      {Up, TShowButton::Right, "close", "img1"},
-      {Up, TShowButton::Middle, "close", "close"},
-      {Down, TShowButton::Middle, "", ""},
-      {Up, TShowButton::Other, "", ""},
-      {Wheel, TShowButton::Left, "img3", "img3"},
-      {Wheel, TShowButton::Right, "img1", "img1"},
+      {Down, TKey::LeftButton, "pause", "img3"},
+      {Up, TKey::LeftButton, "", ""},
+      {Down, TKey::RightButton, "", ""},
+      {Up, TKey::RightButton, "close", "img1"},
+      {Up, TKey::MiddleButton, "close", "close"},
+      {Down, TKey::MiddleButton, "", ""},
+      {Up, TKey::Space, "", ""},
+      {Wheel, TKey::LeftButton, "img3", "img3"},
+      {Wheel, TKey::RightButton, "img1", "img1"},
   };
   for (bool timed : {true, false})
     for (const Row& r : rows) {
@@ -94,7 +93,7 @@ TEST_F(ShowInputTest, MouseButtonsAndWheel) {
       Mark();
       if (r.K == Down) Engine->ImageView2MouseDown(r.B);
       if (r.K == Up) Engine->ImageView2MouseUp(r.B);
-      if (r.K == Wheel) Engine->ImageView2MouseWheel(r.B == TShowButton::Left);
+      if (r.K == Wheel) Engine->ImageView2MouseWheel(r.B == TKey::LeftButton);
       EXPECT_EQ(Happened(), timed ? r.Timed : r.Manual);
     }
 }
@@ -137,43 +136,6 @@ TEST_F(ShowInputTest, TenMovesShowCursorAndBarTheIdleTimerHidesThem) {
   EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
   Clock.AdvanceTo(12000);
   EXPECT_FALSE(Panel.Visible);
-}
-
-TEST(ShowRulesTest, PositionBarClicks) {
-  struct Row {
-    int Max, X, Width, Want;
-  };
-  for (Row r :
-       {Row{12, 185, 370, 6}, Row{12, 200, 370, 6}, Row{12, 216, 370, 7}, Row{12, 0, 370, 1},
-        Row{12, 370, 370, 12}, Row{12, 500, 370, 12}, Row{12, -20, 370, 1}, Row{4, 185, 370, 2},
-        Row{4, 46, 370, 1}, Row{5, 111, 370, 2}, Row{12, 100, 0, 1}, Row{0, 100, 370, 0}})
-    EXPECT_EQ(PosBarValue(r.Max, r.X, r.Width), r.Want) << r.Max << " " << r.X << " " << r.Width;
-}
-
-TEST(ShowRulesTest, LayoutCentresBarAndNoticeHalvesToEven) {
-  TShowLayout l = ComputeShowLayout(1366, 768);
-  EXPECT_EQ(l.BarLeft, 408);
-  EXPECT_EQ(l.NoticeLeft, 502);  // 1005 / 2 = 502.5
-  EXPECT_EQ(l.BarTop, 698);
-  EXPECT_EQ(l.NoticeTop, 658);
-  EXPECT_EQ(l.PosBarWidth, 370);
-  EXPECT_EQ(l.CloseLeft, 529);
-  EXPECT_EQ(ComputeShowLayout(1920, 1080).NoticeLeft, 780);  // 779.5
-  EXPECT_EQ(ComputeShowLayout(1367, 768).NoticeLeft, 503);
-}
-
-TEST(ShowRulesTest, EffectListsAndDurations) {
-  EXPECT_EQ(ParseEffectList("0\r\n157\r\nabc"), std::vector<int32_t>{});
-  EXPECT_EQ(ParseEffectList("3\n3\n1"), (std::vector<int32_t>{3, 3, 1}));
-  EXPECT_EQ(ParseEffectList("156\r\n\r\n 12 \r-4\r\n1.5\r\n+7\r\n2x\r\n99999999999999999999"),
-            (std::vector<int32_t>{156, 12, 7}));
-  EXPECT_EQ(ParseEffectList(""), std::vector<int32_t>{});
-  EXPECT_EQ(ShowEffectDurationMs(1, 0), 1500);
-  EXPECT_EQ(ShowEffectDurationMs(1, 2), 2500);
-  EXPECT_EQ(ShowEffectDurationMs(3, 2), 2260);
-  EXPECT_EQ(ShowEffectDurationMs(156, 1), 1880);
-  EXPECT_GT(ShowEffectDurationMs(2, 2000000000), 0);  // clamped, never wrapped
-  EXPECT_EQ(ShowEffectDurationMs(2, -10), -2300);     // the view counts it as 1 ms
 }
 
 }  // namespace

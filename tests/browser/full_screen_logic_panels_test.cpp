@@ -37,10 +37,11 @@ TEST(Strip, SlidesAwayAfterTheFirstSecondAndComesBackAtTheTop) {
 
 TEST(Strip, MovesWithAButtonOrModifierLeaveItAlone) {
   TBrowserRig rig(3, 4000, 3000);
-  rig.Frame.StripTopValue = -195;
+  rig.Logic->PutStripAway();
   rig.Logic->ImageViewMouseMove(600, 1, true, {});
-  rig.Logic->ImageViewMouseMove(600, 1, false, {false, true, false});
-  EXPECT_EQ(rig.Frame.StripTopValue, -195);
+  rig.Logic->ImageViewMouseMove(600, 1, false, kCtrl);
+  EXPECT_EQ(rig.Frame.StripTopValue, -203);
+  EXPECT_FALSE(rig.Logic->StripShown());
 }
 
 TEST(InfoPanel, ComesInAtTheRightEdgeWithinItsSpan) {
@@ -52,15 +53,23 @@ TEST(InfoPanel, ComesInAtTheRightEdgeWithinItsSpan) {
       {1279, 290, false}, {1279, 291, true},  {1279, 733, true},
       {1279, 734, false}, {1275, 500, false}, {1276, 500, true},
   };
+  EXPECT_EQ(rig.Frame.PanelTop, 291);
   for (const Case& c : cases) {
-    rig.Frame.PanelLeft = kInfoPanelParked;
     rig.Logic->ImageViewMouseMove(c.x, c.y, false, {});
     EXPECT_EQ(rig.Frame.PanelLeft, c.in ? 980 : kInfoPanelParked) << c.x << "," << c.y;
+    EXPECT_EQ(rig.Logic->InfoPanelShown(), c.in) << c.x << "," << c.y;
+    EXPECT_EQ(rig.Frame.PanelTop, 291);
   }
   EXPECT_EQ(rig.Frame.StripTopValue, -203);  // put away by the panel
   rig.Logic->ImageViewMouseMove(1279, 500, false, {});
   rig.Logic->ImageViewMouseMove(600, 500, false, {});
   EXPECT_EQ(rig.Frame.PanelLeft, kInfoPanelParked);  // the first move over the picture
+
+  // A window of another size: the panel is centred again and the edge moves with it.
+  rig.Logic->WindowResized(1920, 1081);
+  EXPECT_EQ(rig.Frame.PanelTop, 320);  // 639 / 2 rounded
+  rig.Logic->ImageViewMouseMove(1919, 320, false, {});
+  EXPECT_EQ(rig.Frame.PanelLeft, 1620);
 }
 
 TEST(InfoPanel, FilledOncePerShownImage) {
@@ -108,7 +117,7 @@ TEST(Magnifier, LeftPressDecidesBetweenPanAndMagnifier) {
     EXPECT_EQ(rig.Frame.Copies, c.copies) << what;
     if (c.magnifier) {
       EXPECT_EQ(rig.View.Mode, TViewMouseMode::None) << what;
-      EXPECT_EQ(rig.View.CursorValue, cursors::kNone) << what;
+      EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None) << what;
       EXPECT_TRUE(rig.Frame.Magnifier && rig.Frame.Clipped) << what;
       EXPECT_EQ(rig.Frame.StripTopValue, -203) << what;
       EXPECT_EQ(rig.Logic->MagnifierX, 300);
@@ -129,16 +138,16 @@ TEST(Magnifier, TracksEndsAndBuildsItsCopyOncePerImage) {
   rig.Logic->ImageViewMouseMove(400, 1000, true, {});
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kDefault);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
   rig.Logic->ImageViewMouseMove(400, 900, true, {});
   EXPECT_TRUE(rig.Frame.Magnifier);
   EXPECT_TRUE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kNone);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None);
   rig.Logic->ImageViewMouseUp(TMouseButton::Left, 400, 900);
   EXPECT_FALSE(rig.Logic->MagnifierOn);
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, cursors::kMagnifier);
+  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::None);  // until the next press decides
   // The panel stays parked while the magnifier is on.
   rig.Logic->ImageViewMouseDown(TMouseButton::Left, 300, 200);

@@ -1,4 +1,6 @@
 // The strip's items drawn offscreen and read back.
+#include "browser/window/thumb_strip.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include "browser/window/thumb_strip.h"
 #include "support/qt/test_pictures.h"
 
 namespace qv {
