@@ -15,12 +15,11 @@
 
 namespace {
 
-void WalkTable(const std::string& dbName, qv::TTinyDBMediumType medium, int32_t offset,
-               const std::string& table) {
+// Cursors name the open database, so every table is reached through one connection
+// (one reading of the table names), as the player reads its show.
+void WalkTable(qv::TTinyDatabase& db, const std::string& table) {
   qv::TTinyTable t;
-  t.SetMediumType(medium);
-  t.SetDatabaseName(dbName);
-  t.SetKestrinStartOffSet(offset);
+  t.SetDatabaseName(db.DatabaseName());
   t.SetTableName(table);
   t.SetReadOnly(true);
   t.Open();
@@ -45,20 +44,17 @@ void WalkTable(const std::string& dbName, qv::TTinyDBMediumType medium, int32_t 
 }
 
 void WalkDatabase(const std::string& name, qv::TTinyDBMediumType medium, int32_t offset) {
-  std::vector<std::string> tables;
-  {
-    qv::TTinyDatabase db;
-    db.SetDatabaseName("fuzz");
-    db.SetFileName(name);
-    db.SetMediumType(medium);
-    db.SetStartOffset(offset);
-    db.SetReadOnly(true);
-    db.Open();
-    tables = db.TableNames();
-  }
-  for (const auto& t : tables) {
+  qv::TTinyDatabase db;
+  db.SetDatabaseName("fuzz");
+  db.SetFileName(name);
+  db.SetMediumType(medium);
+  db.SetStartOffset(offset);
+  db.SetReadOnly(true);
+  db.SetKeepConnection(true);
+  db.Open();
+  for (const auto& t : db.TableNames()) {
     try {
-      WalkTable(name, medium, offset, t);
+      WalkTable(db, t);
     } catch (const qv::EDatabaseError&) {
     }
   }

@@ -20,11 +20,15 @@ constexpr const char* kAutoSessionName = "不能修改 SessionName，如果 Auto
 }  // namespace registrytext
 
 namespace {
-std::recursive_mutex gRegistryLock;
 TPasswordPrompt gPrompt;
 std::function<std::unique_ptr<TEngineTimer>()> gTimerFactory;
 bool gMakingDefault = false;
 }  // namespace
+
+std::recursive_mutex& RegistryLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 void SetPasswordPrompt(TPasswordPrompt prompt) {
   gPrompt = std::move(prompt);
@@ -44,6 +48,7 @@ TTinySessionList& Sessions() {
 }
 
 TTinySession& TTinySessionList::DefaultSession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!FDefaultSession) {
     gMakingDefault = true;
     FDefaultSession = std::make_unique<TTinySession>();
@@ -53,6 +58,7 @@ TTinySession& TTinySessionList::DefaultSession() {
 }
 
 TTinySession* TTinySessionList::FindSession(const std::string& name) const {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (name.empty()) return &const_cast<TTinySessionList*>(this)->DefaultSession();
   const_cast<TTinySessionList*>(this)->DefaultSession();
   for (TTinySession* s : FSessions)
@@ -69,6 +75,7 @@ TTinySession& TTinySessionList::SessionByName(const std::string& name) const {
 // ---- session ----------------------------------------------------------------------------
 
 TTinySession::TTinySession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   auto& list = Sessions();
   FDefault = gMakingDefault;
   if (FDefault) FSessionName = "Default";
@@ -76,6 +83,7 @@ TTinySession::TTinySession() {
 }
 
 TTinySession::~TTinySession() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   try {
     SetActive(false);
   } catch (...) {
@@ -99,7 +107,7 @@ void TTinySession::SetSessionName(const std::string& v) {
 }
 
 void TTinySession::SetActive(bool v) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (v == FActive) return;
   if (v) {
     if (OnStartup) OnStartup(*this);
@@ -168,7 +176,7 @@ void TTinySession::FreeImplicit(TTinyDatabase* db) {
 }
 
 TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* cursor) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!FActive) SetActive(true);
   TTinyDatabase* db = FindDatabase(name);
   if (!db && !FDefault) {
@@ -210,7 +218,7 @@ TTinyDatabase* TTinySession::OpenDatabase(const std::string& name, TTinyTable* c
 }
 
 void TTinySession::CloseDatabase(TTinyDatabase* db) {
-  std::lock_guard<std::recursive_mutex> g(gRegistryLock);
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (!db) return;
   if (db->FOpenCount > 0) --db->FOpenCount;
   if (db->FOpenCount == 0 && !db->KeepConnection()) {
@@ -225,12 +233,14 @@ void TTinySession::CloseDatabase(TTinyDatabase* db) {
 // ---- database ---------------------------------------------------------------------------
 
 TTinyDatabase::TTinyDatabase() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FSession = &Sessions().DefaultSession();
   FSessionName = FSession->SessionName();
   FSession->AddDatabase(this);
 }
 
 TTinyDatabase::~TTinyDatabase() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FDestroying = true;
   try {
     SetConnected(false);
@@ -320,6 +330,7 @@ int TTinyDatabase::LockWaitTime() const {
 }
 
 void TTinyDatabase::SetConnected(bool v) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (v == Connected()) return;
   if (v)
     DoConnect();
@@ -344,8 +355,10 @@ void TTinyDatabase::DoConnect() {
   try {
     FAccessGranted = !FFileIO->Encrypted();
     if (!FAccessGranted && FPassword) FAccessGranted = FFileIO->CheckPassword(*FPassword);
-    for (const std::string& name : FFileIO->TableNames())
-      FTables.push_back(std::make_unique<TTinyTableIO>(*FFileIO, name));
+    // Every name is read once here; opening a table is then a lookup in FTables.
+    std::vector<std::string> names = FFileIO->TableNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      FTables.push_back(std::make_unique<TTinyTableIO>(*FFileIO, names[i], int(i)));
   } catch (...) {
     FTables.clear();
     FFileIO.reset();
@@ -374,11 +387,13 @@ void TTinyDatabase::DoDisconnect() {
 }
 
 void TTinyDatabase::SetPassword(const std::string& password) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FPassword = password;
   if (Connected()) FAccessGranted = FFileIO->CheckPassword(password);
 }
 
 void TTinyDatabase::CheckAccess() {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (FAccessGranted) return;
   if (FSession) {
     for (const std::string& p : FSession->Passwords()) {
@@ -432,10 +447,12 @@ TTinyTableIO* TTinyDatabase::TableIO(const std::string& tableName) {
 }
 
 void TTinyDatabase::AttachCursor(TTinyTable* c) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   if (std::find(FCursors.begin(), FCursors.end(), c) == FCursors.end()) FCursors.push_back(c);
 }
 
 void TTinyDatabase::DetachCursor(TTinyTable* c) {
+  std::lock_guard<std::recursive_mutex> g(RegistryLock());
   FCursors.erase(std::remove(FCursors.begin(), FCursors.end(), c), FCursors.end());
 }
 

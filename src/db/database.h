@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ namespace qv {
 
 class TTinySession;
 class TTinyTable;
+
+// The one lock (recursive) under which sessions and databases are made, found, connected
+// and disconnected, and cursors are opened and closed, from whichever thread. Reading
+// through an open cursor (moving, fields, blob streams) does not take it, so cursors of
+// their own on several threads read one database at once.
+std::recursive_mutex& RegistryLock();
 
 // Asks the user for the password of a database (the file name is shown). nullopt means
 // the user cancelled; the open is then abandoned silently (EAbort).

@@ -202,6 +202,11 @@ int64_t TTinyDBFileIO::Size() {
 
 void TTinyDBFileIO::Lock() {
   if (!FStream || FMedium != mtDisk) return;
+  std::lock_guard<std::mutex> g(FByteLockMutex);
+  if (FByteLockDepth > 0) {
+    ++FByteLockDepth;
+    return;
+  }
   auto* fs = static_cast<TTinyDBFileStream*>(FStream);
   int failures = 0;
   while (!fs->TryLockByte()) {
@@ -211,10 +216,13 @@ void TTinyDBFileIO::Lock() {
     int wait = FOwner ? FOwner->LockWaitTime() : 100;
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
   }
+  FByteLockDepth = 1;
 }
 
 void TTinyDBFileIO::Unlock() {
   if (!FStream || FMedium != mtDisk) return;
+  std::lock_guard<std::mutex> g(FByteLockMutex);
+  if (FByteLockDepth == 0 || --FByteLockDepth > 0) return;
   static_cast<TTinyDBFileStream*>(FStream)->UnlockByte();
 }
 
@@ -225,48 +233,56 @@ bool TTinyDBFileIO::CheckPassword(const std::string& password) {
   // was made with; folding such characters to '?' would let many texts open it.
   std::optional<std::string> bytes = Utf8ToCp936(password);
   if (!bytes || qv::PasswordDigestText(*bytes) != PasswordDigestText()) return false;
-  std::lock_guard<std::recursive_mutex> g(FProcessLock);
+  std::lock_guard<std::mutex> g(FCipherLock);
   FEncryptMgr->InitKey(*bytes);
   return true;
 }
 
 void TTinyDBFileIO::DecodeStream(const TBytes& src, TBytes& dst, bool encrypted, bool compressed) {
-  std::lock_guard<std::recursive_mutex> g(FProcessLock);
   if (!encrypted && !compressed) {
     if (&src != &dst) dst = src;
     return;
   }
-  if (encrypted && compressed) {
-    TBytes plain;
-    FEncryptMgr->DecodeStream(src, plain);
-    FCompressMgr->DecodeStream(plain, dst);
-  } else if (encrypted) {
+  if (!compressed) {
+    std::lock_guard<std::mutex> g(FCipherLock);
     FEncryptMgr->DecodeStream(src, dst);
-  } else {
-    FCompressMgr->DecodeStream(src, dst);
+    return;
   }
+  if (!encrypted) {
+    FCompressMgr->DecodeStream(src, dst);
+    return;
+  }
+  TBytes plain;
+  {
+    std::lock_guard<std::mutex> g(FCipherLock);
+    FEncryptMgr->DecodeStream(src, plain);
+  }
+  FCompressMgr->DecodeStream(plain, dst);
 }
 
 void TTinyDBFileIO::EncodeStream(const TBytes& src, TBytes& dst, bool encrypted, bool compressed) {
-  std::lock_guard<std::recursive_mutex> g(FProcessLock);
   if (!encrypted && !compressed) {
     if (&src != &dst) dst = src;
     return;
   }
-  if (encrypted && compressed) {
-    TBytes packed;
-    FCompressMgr->EncodeStream(src, packed);
-    FEncryptMgr->EncodeStream(packed, dst);
-  } else if (encrypted) {
-    FEncryptMgr->EncodeStream(src, dst);
-  } else {
+  if (!encrypted) {
     FCompressMgr->EncodeStream(src, dst);
+    return;
   }
+  if (!compressed) {
+    std::lock_guard<std::mutex> g(FCipherLock);
+    FEncryptMgr->EncodeStream(src, dst);
+    return;
+  }
+  TBytes packed;
+  FCompressMgr->EncodeStream(src, packed);
+  std::lock_guard<std::mutex> g(FCipherLock);
+  FEncryptMgr->EncodeStream(packed, dst);
 }
 
 void TTinyDBFileIO::DecryptBuffer(const uint8_t* src, uint8_t* dst, size_t len, bool encrypted) {
-  std::lock_guard<std::recursive_mutex> g(FProcessLock);
   if (encrypted) {
+    std::lock_guard<std::mutex> g(FCipherLock);
     FEncryptMgr->DecodeBuffer(src, dst, len);
   } else if (src != dst && len) {
     std::memmove(dst, src, len);
@@ -274,8 +290,8 @@ void TTinyDBFileIO::DecryptBuffer(const uint8_t* src, uint8_t* dst, size_t len, 
 }
 
 void TTinyDBFileIO::EncryptBuffer(const uint8_t* src, uint8_t* dst, size_t len, bool encrypted) {
-  std::lock_guard<std::recursive_mutex> g(FProcessLock);
   if (encrypted) {
+    std::lock_guard<std::mutex> g(FCipherLock);
     FEncryptMgr->EncodeBuffer(src, dst, len);
   } else if (src != dst && len) {
     std::memmove(dst, src, len);

@@ -88,7 +88,9 @@ class TTinyDBFileIO {
   int64_t Size();
 
   // The cross-process lock (disk only). Raises "Wait for unlock time out" after the
-  // owner's LockRetryCount failed retries (0 = retry without end).
+  // owner's LockRetryCount failed retries (0 = retry without end). Counted across the
+  // threads of this process: the byte lock is taken by the first holder and given back
+  // by the last, so one thread's Unlock never frees the file under another's read.
   void Lock();
   void Unlock();
 
@@ -96,7 +98,9 @@ class TTinyDBFileIO {
   // options block; on a match the password becomes the cipher key.
   bool CheckPassword(const std::string& password);
 
-  // Decrypt then decompress / compress then encrypt, as the flags say.
+  // Decrypt then decompress / compress then encrypt, as the flags say. The cipher keeps
+  // a running feedback register, so it serves one value at a time (FCipherLock); zlib
+  // works on state of its own per call, so values inflate on several threads at once.
   void DecodeStream(const TBytes& src, TBytes& dst, bool encrypted, bool compressed);
   void EncodeStream(const TBytes& src, TBytes& dst, bool encrypted, bool compressed);
   // Exactly len bytes through the cipher, or copied when encrypted is false.
@@ -123,7 +127,9 @@ class TTinyDBFileIO {
   std::array<uint8_t, fmt::kOptionsSize> FOptions{};
   std::array<uint8_t, fmt::kDirectorySize> FDirectory{};
   int FTableCount = 0;
-  std::recursive_mutex FProcessLock;
+  std::mutex FCipherLock;      // the encryption module's key and feedback register
+  std::mutex FByteLockMutex;   // FByteLockDepth and taking or giving back the byte lock
+  int FByteLockDepth = 0;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/bytes.h"
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,7 +95,9 @@ class TTinyDBFileStream : public TDbStream {
   int32_t FStartOffset = 0;
   bool FReadOnly = true;
   bool FFlushed = true;
-  int64_t FHostSize = 0;  // cached; refreshed before a read is refused
+  // Cached; refreshed before a read is refused. Atomic: readers on several threads
+  // refresh it (pread itself needs no shared file position).
+  std::atomic<int64_t> FHostSize{0};
 };
 
 }  // namespace qv

@@ -86,6 +86,10 @@ const std::vector<TTinyIndexDef>& TTinyTable::IndexDefs() const {
 
 void TTinyTable::Open() {
   if (Active()) return;
+  // The database and the table's shared storage are found, connected, loaded and
+  // counted under the registry lock, so cursors of other threads may open and close
+  // on the same database meanwhile.
+  std::lock_guard<std::recursive_mutex> registry(RegistryLock());
   FSession = &Sessions().SessionByName(FSessionName);
   FDatabase = FSession->OpenDatabase(FDatabaseName, this);
   FDatabase->AttachCursor(this);
@@ -124,6 +128,7 @@ void TTinyTable::Open() {
 
 void TTinyTable::Close() {
   if (!Active() && !FDatabase) return;
+  std::lock_guard<std::recursive_mutex> registry(RegistryLock());
   if (FTableIO) FTableIO->Close();
   FTableIO = nullptr;
   FView.clear();

@@ -72,8 +72,8 @@ void TRecordBuffer::Init(const TTinyTableIO& table) {
 
 // ---- load -------------------------------------------------------------------------------
 
-TTinyTableIO::TTinyTableIO(TTinyDBFileIO& fileIO, std::string tableName)
-    : FFileIO(fileIO), FTableName(std::move(tableName)) {}
+TTinyTableIO::TTinyTableIO(TTinyDBFileIO& fileIO, std::string tableName, int tableNo)
+    : FFileIO(fileIO), FTableName(std::move(tableName)), FDirectoryNo(tableNo) {}
 
 void TTinyTableIO::Open() {
   if (FUseCount == 0) Load();
@@ -104,14 +104,9 @@ void TTinyTableIO::Unload() {
 void TTinyTableIO::Load() {
   TLockGuard lock(FFileIO);
   try {
-    std::vector<std::string> names = FFileIO.TableNames();
-    int tableNo = -1;
-    for (size_t i = 0; i < names.size(); ++i)
-      if (SameText(names[i], FTableName)) {
-        tableNo = int(i);
-        break;
-      }
-    if (tableNo < 0) throw EDatabaseError(FormatMsg(msg::kTableNotFound, FTableName));
+    const int tableNo = FDirectoryNo;
+    if (tableNo < 0 || tableNo >= FFileIO.TableCount())
+      throw EDatabaseError(FormatMsg(msg::kTableNotFound, FTableName));
     FTableNo = tableNo;
     FFileIO.ReadTableHeader(tableNo, FHeader);
     const uint8_t* h = FHeader.data();

@@ -79,13 +79,17 @@ struct TRecordBuffer {
 
 class TTinyTableIO {
  public:
-  // fileIO must outlive this object.
-  TTinyTableIO(TTinyDBFileIO& fileIO, std::string tableName);
+  // fileIO must outlive this object. tableNo is the table's place in the directory
+  // (the database reads every name once when it connects).
+  TTinyTableIO(TTinyDBFileIO& fileIO, std::string tableName, int tableNo);
 
   const std::string& TableName() const { return FTableName; }
   int TableNo() const { return FTableNo; }
 
   // Use count + 1; loads the structure on the first use (under the cross-process lock).
+  // Open and Close are serialised by the cursors (they run under the session registry's
+  // lock); everything below only reads the loaded structure, so cursors on several
+  // threads may read records and blobs at once. Writes are not for concurrent use.
   void Open();
   // Use count - 1 (never below 0); drops the structure at 0.
   void Close();
@@ -157,6 +161,7 @@ class TTinyTableIO {
 
   TTinyDBFileIO& FFileIO;
   std::string FTableName;
+  const int FDirectoryNo;
   int FTableNo = -1;
   int FUseCount = 0;
   TTableHeaderBuf FHeader{};

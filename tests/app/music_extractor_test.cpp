@@ -222,9 +222,10 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
       // The owner's thread reads pictures while the worker reads the track.
       do {
         for (int i = 0; i < 4; ++i) {
-          cat->LoadImage(i, nullptr);
-          EXPECT_EQ(cat->CurFileName, "img" + std::to_string(i) + ".jpg");
-          EXPECT_EQ(cat->CurFileSize, 50009);
+          TStoredImage image;
+          EXPECT_TRUE(cat->ReadImage(i, image));
+          EXPECT_EQ(image.Facts.FileName, "img" + std::to_string(i) + ".jpg");
+          EXPECT_EQ(image.Data.size(), 50009u);
         }
       } while (!owner.Size());
       Settle();

@@ -152,6 +152,24 @@ TEST(FileIO, LockByteExcludesWritersAcrossHandles) {
   writer.Unlock();
 }
 
+// Two threads reading through one handle both hold the lock: the first Unlock must not
+// give the byte back while the second still reads.
+TEST(FileIO, LockIsCountedAcrossHoldersOfOneHandle) {
+  test::TTempDir dir;
+  test::WriteFileBytes(dir.File("db"), EmptyDb());
+  LockOwner owner;
+  TTinyDBFileIO reader(&owner), writer(&owner);
+  reader.Open(dir.File("db"), mtDisk, 0, true, false);
+  writer.Open(dir.File("db"), mtDisk, 0, false, false);
+  reader.Lock();
+  reader.Lock();
+  reader.Unlock();
+  EXPECT_THROW(writer.Lock(), EDatabaseError);
+  reader.Unlock();
+  writer.Lock();
+  writer.Unlock();
+}
+
 TEST(FileIO, ExclusiveOpenRefusesOthers) {
   test::TTempDir dir;
   test::WriteFileBytes(dir.File("db"), EmptyDb());

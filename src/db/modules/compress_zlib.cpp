@@ -45,7 +45,6 @@ int64_t TCompAlgo_Zlib::MaxInflatedSize(int64_t compressedBytes) {
 
 void TCompAlgo_Zlib::EncodeStream(const TBytes& src, TBytes& dst) {
   const int64_t n = int64_t(src.size());
-  FSourceSize = n;
   if (n == 0) {
     dst.clear();
     return;
@@ -90,7 +89,6 @@ void TCompAlgo_Zlib::EncodeStream(const TBytes& src, TBytes& dst) {
 
 void TCompAlgo_Zlib::DecodeStream(const TBytes& src, TBytes& dst) {
   const int64_t s = int64_t(src.size());
-  FSourceSize = s;
   if (s == 0) {
     dst.clear();
     return;

@@ -27,8 +27,8 @@ class TCompAlgo_Zlib : public TCompressAlgo {
   static int64_t MaxInflatedSize(int64_t compressedBytes);
 
  private:
+  // The only state: decoding keeps none, so one module inflates on several threads.
   uint8_t FLevel = 1;
-  int64_t FSourceSize = 0;
 };
 
 }  // namespace qv
