@@ -2,9 +2,9 @@
 // music stored in the package. It owns three read-only cursors over the package (no one
 // else touches them), the play orders and the current positions, reads thumbnails, and
 // extracts the current music track to a file the audio player can open, at once or on
-// a worker thread of its own (ExtractMusicAsync). The pictures themselves are read and
-// decoded by the picture source (picture/picture_source.h), whose workers read through
-// readers of their own (app/stored_image.h).
+// a worker thread (ExtractMusicAsync). The pictures themselves are read and decoded by
+// the picture source (picture/picture_source.h), whose workers read through readers of
+// their own (app/stored_image.h).
 //
 // Every operation swallows its own failures and keeps the state it reached; none
 // throws and none reports anything. The catalogue never calls back into a window.
@@ -104,6 +104,10 @@ class TMediaCatalogue {
   void NextMusic();
   void FirstMusic();
 
+  // Closes the images' and thumbnails' cursors (a window closing).
+  void CloseImages();
+  // Closes the music cursor.
+  void CloseMusic();
   // CurMusic := Index at once; then a worker thread reads the track at MusicOrder[Index]
   // through a read-only cursor of its own and writes it by the rules of ExtractMusic.
   // Afterwards, on the owner's thread through post: MusicTempFile names the new file and
@@ -119,10 +123,6 @@ class TMediaCatalogue {
   // Blocks until the worker is idle (tests).
   void WaitMusicExtraction();
 
-  // Closes the images' and thumbnails' cursors (a window closing).
-  void CloseImages();
-  // Closes the music cursor and the worker's (CancelMusicExtraction).
-  void CloseMusic();
   // The start page's close: closes the three cursors and deletes the extracted track.
   void Close();
 

@@ -223,9 +223,9 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
       do {
         for (int i = 0; i < 4; ++i) {
           TStoredImage image;
-          EXPECT_TRUE(cat->ReadImage(i, image));
+          ASSERT_TRUE(cat->ReadImage(cat->LoadImage(i), image));
           EXPECT_EQ(image.Facts.FileName, "img" + std::to_string(i) + ".jpg");
-          EXPECT_EQ(image.Data.size(), 50009u);
+          EXPECT_EQ(image.Facts.FileSize, 50009);
         }
       } while (!owner.Size());
       Settle();
