@@ -319,11 +319,12 @@ void TMediaCatalogue::CloseImages() {
 }
 
 void TMediaCatalogue::CloseMusic() {
+  // The worker's cursor too: it is idle and closed once this returns.
+  CancelMusicExtraction();
   CloseCursor(MusicDB);
 }
 
 void TMediaCatalogue::Close() {
-  CancelMusicExtraction();
   CloseImages();
   CloseMusic();
   if (!MusicTempFile.empty()) ForceDeleteFile(MusicTempFile);
