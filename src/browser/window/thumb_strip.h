@@ -41,7 +41,7 @@ class TThumbStrip : public QAbstractScrollArea {
   // Stops the decoding and waits for the workers.
   ~TThumbStrip() override;
 
-  // LoadThumbnails: reads records 1 ... ImageCount of the catalogue's ThumbDB. Returns
+  // LoadThumbnails: reads the ImageCount thumbnail records through the catalogue. Returns
   // the sum of the stored file sizes. Their pictures decode once StartDecoding is called.
   int64_t LoadThumbnails(TMediaCatalogue& catalogue);
   // Adds records directly (tests and benchmarks): data is each record's "thumbdata".
