@@ -281,20 +281,22 @@ std::string EnsureEntry(int fd, const THeader& h, const std::string& base, std::
     return "";
   }
   chmod(tmp.c_str(), 0700);
-  // A damaged entry in the way is moved aside first (another start may be doing the same).
-  struct stat st;
-  if (lstat(entry.c_str(), &st) == 0) {
-    std::string aside = base + "/.old-" + std::to_string(getpid()) + "-" + h.Hash.substr(0, 8);
-    if (rename(entry.c_str(), aside.c_str()) == 0) RemoveTree(aside);
-  }
-  if (rename(tmp.c_str(), entry.c_str()) != 0) {
-    // Another start put its copy in place first: use that one when it checks.
+  // Renaming onto an existing (non-empty) entry fails: another start may have put its
+  // copy in place meanwhile, which is then used; only an entry seen failing its check is
+  // moved aside (and removed) for ours.
+  if (rename(tmp.c_str(), entry.c_str()) == 0) return entry;
+  if (CheckEntry(entry)) {
     RemoveTree(tmp);
-    if (CheckEntry(entry)) return entry;
-    why = std::string("cannot put the cache in place (") + std::strerror(errno) + ")";
-    return "";
+    return entry;
   }
-  return entry;
+  std::string aside = base + "/.old-" + std::to_string(getpid()) + "-" + h.Hash.substr(0, 8);
+  if (rename(entry.c_str(), aside.c_str()) == 0) RemoveTree(aside);
+  if (rename(tmp.c_str(), entry.c_str()) == 0) return entry;
+  const int renameError = errno;
+  RemoveTree(tmp);
+  if (CheckEntry(entry)) return entry;
+  why = std::string("cannot put the cache in place (") + std::strerror(renameError) + ")";
+  return "";
 }
 
 // The variables the launcher changes, with the values the show was started with kept in

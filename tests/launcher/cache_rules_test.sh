@@ -112,6 +112,16 @@ done
 for p in "${pids[@]}"; do wait "$p" || fail "a parallel start failed"; done
 for i in 1 2 3 4; do grep -q "show=$W/show" "$W/par$i.log" || fail "start $i: $(cat "$W/par$i.log")"; done
 [ "$(ls -A "$CACHE")" = "$hash" ] || fail "parallel starts left: $(ls -A "$CACHE")"
+# Again on a damaged cache: each start may replace it, none may pull it from under another.
+rm "$CACHE/$hash/.quorvex-manifest"
+pids=()
+for i in 1 2 3 4; do
+  run env PLAYER_SLEEP=0.3 "$W/show" >"$W/par$i.log" 2>&1 &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || fail "a parallel start on a damaged cache failed"; done
+for i in 1 2 3 4; do grep -q "show=$W/show" "$W/par$i.log" || fail "start $i: $(cat "$W/par$i.log")"; done
+[ "$(ls -A "$CACHE")" = "$hash" ] || fail "parallel starts left: $(ls -A "$CACHE")"
 ok "starts at once share one cache"
 
 # Folders of others or writable by others are passed over for XDG_RUNTIME_DIR.

@@ -121,4 +121,12 @@ e2e_log "second start: window after $((($(date +%s%N) - t0) / 1000000)) ms"
 [ "$(stat -c %i "$entry")" = "$before" ] || e2e_fail "the second start replaced the cache"
 e2e_key "$wid" Escape
 e2e_expect_exit "$E2E_PID" 0
+
+# Nothing was written into the home folder but the cache. (The host's own fontconfig
+# keeps a font cache in ~/.cache/fontconfig for every program on a system without system
+# font caches, as this minimal one, that has no fc-cache: that is the host's, not ours.)
+others=$(cd "$root/home/viewer" && find . -mindepth 1 -not -path './.cache' -not -path './.cache/quorvex' \
+  -not -path './.cache/quorvex/*' -not -path './.cache/fontconfig' -not -path './.cache/fontconfig/*' \
+  -not -path './show')
+[ -z "$others" ] || e2e_fail "written outside the cache: $others"
 e2e_log "portable show on $suite: OK"
