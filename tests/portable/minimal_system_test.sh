@@ -122,11 +122,12 @@ e2e_log "second start: window after $((($(date +%s%N) - t0) / 1000000)) ms"
 e2e_key "$wid" Escape
 e2e_expect_exit "$E2E_PID" 0
 
-# Nothing was written into the home folder but the cache. (The host's own fontconfig
-# keeps a font cache in ~/.cache/fontconfig for every program on a system without system
-# font caches, as this minimal one, that has no fc-cache: that is the host's, not ours.)
+# Nothing was written into the home folder but the cache. (The host's own libraries keep
+# what they keep for every program: fontconfig a font cache in ~/.cache/fontconfig on a
+# system without system font caches, as this minimal one without fc-cache; the Pulse
+# client its cookie in ~/.config/pulse. Those are the host's, not the show's.)
 others=$(cd "$root/home/viewer" && find . -mindepth 1 -not -path './.cache' -not -path './.cache/quorvex' \
   -not -path './.cache/quorvex/*' -not -path './.cache/fontconfig' -not -path './.cache/fontconfig/*' \
-  -not -path './show')
+  -not -path './.config' -not -path './.config/pulse' -not -path './.config/pulse/*' -not -path './show')
 [ -z "$others" ] || e2e_fail "written outside the cache: $others"
 e2e_log "portable show on $suite: OK"
