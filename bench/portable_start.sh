@@ -74,14 +74,14 @@ cat "$W/portable" >/dev/null
 
 measure() { # measure NAME SHOW [empty-cache]
   local r
-  : >"$W/$1"
+  : >"$W/times-$1"
   for ((r = 0; r < RUNS; r++)); do
     [ -z "${3:-}" ] || rm -rf "$HOME/.cache/quorvex"
     "$PROBE" --title 'Portable bench' --pixel 150 99 --is "$colour" -- "$2" 2>/dev/null |
-      awk '/painted_ms/ {print $2}' >>"$W/$1"
+      awk '/painted_ms/ {print $2}' >>"$W/times-$1"
     sleep 0.3
   done
-  median <"$W/$1"
+  median <"$W/times-$1"
 }
 t_thin=$(measure thin "$W/thin")
 t_cold=$(measure cold "$W/portable" empty)
