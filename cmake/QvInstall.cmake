@@ -1,5 +1,5 @@
 # Installation and the Debian package: `cmake --install build` puts the programs in
-# bin, the manual page of quorvex-pack in share/man/man1 and the documents in
+# bin, the portable runtime in lib/quorvex, the manual page of quorvex-pack in share/man/man1 and the documents in
 # share/doc/quorvex; `cpack -G DEB` (in the build folder) makes quorvex_VERSION_ARCH.deb
 # whose dependencies dpkg-shlibdeps reads off the programs, plus the run-time plugins
 # and fonts the programs load without linking them.
@@ -11,7 +11,13 @@ foreach(program quorvex quorvex-pack)
   endif()
 endforeach()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The portable runtime (launcher + runtime) the installed builder puts in front of every
+# portable show.
+if(TARGET quorvex-portable)
+  install(PROGRAMS ${QV_PORTABLE_HEAD} DESTINATION lib/quorvex)
+endif()
+
+install(FILES README.md COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB QV_DOC_FILES ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png
      ${PROJECT_SOURCE_DIR}/doc/*.jpg)
 install(FILES ${QV_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})

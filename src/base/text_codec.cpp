@@ -1,9 +1,11 @@
 #include "base/text_codec.h"
 
-#include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -17,54 +19,66 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// One iconv conversion of a whole buffer. onInvalid decides what to do with an
-// unconvertible input position: it appends a replacement and returns how many input
-// bytes to skip, or returns 0 to fail the conversion.
-template <typename OnInvalid>
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in,
-                                   OnInvalid onInvalid) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: unsupported encoding");
-  std::string out;
-  out.resize(in.size() * 2 + 16);
-  char* inp = const_cast<char*>(in.data());
-  size_t inLeft = in.size();
-  size_t used = 0;
-  std::optional<std::string> result;
-  for (;;) {
-    char* outp = out.data() + used;
-    size_t outLeft = out.size() - used;
-    size_t r = iconv(cd, inLeft ? &inp : nullptr, &inLeft, &outp, &outLeft);
-    used = out.size() - outLeft;
-    if (r != size_t(-1)) {
-      if (inLeft == 0) {
-        out.resize(used);
-        result = std::move(out);
-        break;
-      }
-      continue;
-    }
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    // EILSEQ or EINVAL (a truncated sequence at the end).
-    out.resize(used);
-    size_t skip = onInvalid(out, std::string_view(inp, inLeft));
-    if (skip == 0) break;
-    used = out.size();
-    out.resize(used + inLeft * 2 + 16);
-    inp += skip;
-    inLeft -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
-    if (inLeft == 0) {
-      out.resize(used);
-      result = std::move(out);
-      break;
-    }
+// ICU's converter for code page 936 (Windows' GBK table, byte 0x80 the euro sign): it
+// comes with the ICU data every show's player carries, so the conversion needs none of
+// the host's iconv modules.
+struct TConverterClose {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using TConverter = std::unique_ptr<UConverter, TConverterClose>;
+
+TConverter OpenCp936() {
+  UErrorCode err = U_ZERO_ERROR;
+  TConverter c(ucnv_open("windows-936-2000", &err));
+  if (U_FAILURE(err) || !c) throw std::runtime_error("ICU: no code page 936 converter");
+  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  return c;
+}
+
+// ICU's table also gives the user-defined areas of code page 936 private-use characters;
+// like the GBK table of the C library this program always used, those bytes are taken as
+// invalid, so stored texts decode and encode as before.
+bool IsPrivateUse(UChar32 cp) { return cp >= 0xE000 && cp <= 0xF8FF; }
+
+void AppendUtf8(std::string& out, UChar32 cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
   }
-  iconv_close(cd);
-  return result;
+}
+
+// Strict UTF-8 -> code page 936; nullopt on invalid UTF-8 or a character without a form.
+std::optional<std::string> EncodeStrict(std::string_view utf8) {
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t units = 0;
+  u_strFromUTF8(nullptr, 0, &units, utf8.data(), int32_t(utf8.size()), &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return std::nullopt;
+  std::u16string u(size_t(units), u'\0');
+  err = U_ZERO_ERROR;
+  u_strFromUTF8(u.data(), units, nullptr, utf8.data(), int32_t(utf8.size()), &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  for (char16_t unit : u)
+    if (IsPrivateUse(unit)) return std::nullopt;
+  TConverter c = OpenCp936();
+  std::string out(u.size() * 2 + 16, '\0');
+  err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()), u.data(),
+                              int32_t(u.size()), &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  out.resize(size_t(n));
+  return out;
 }
 
 size_t Utf8SeqLen(std::string_view s) {
@@ -77,23 +91,45 @@ size_t Utf8SeqLen(std::string_view s) {
 
 std::string Cp936ToUtf8(std::string_view bytes) {
   if (IsAscii(bytes)) return std::string(bytes);
-  return *Convert("UTF-8", "CP936", bytes, [](std::string& out, std::string_view) {
-    out += "\xEF\xBF\xBD";
-    return size_t(1);
-  });
+  // One character at a time: a byte that does not start a character becomes U+FFFD and
+  // the conversion goes on with the next byte.
+  TConverter c = OpenCp936();
+  std::string out;
+  const char* src = bytes.data();
+  const char* end = bytes.data() + bytes.size();
+  while (src < end) {
+    const char* before = src;
+    UErrorCode err = U_ZERO_ERROR;
+    UChar32 cp = ucnv_getNextUChar(c.get(), &src, end, &err);
+    if (U_FAILURE(err) || IsPrivateUse(cp) || src <= before) {
+      out += "\xEF\xBF\xBD";
+      src = before + 1;
+      ucnv_resetToUnicode(c.get());
+      continue;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
 }
 
 std::optional<std::string> Utf8ToCp936(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP936", "UTF-8", utf8, [](std::string&, std::string_view) { return size_t(0); });
+  return EncodeStrict(utf8);
 }
 
 std::string Utf8ToCp936Lossy(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return *Convert("CP936", "UTF-8", utf8, [](std::string& out, std::string_view rest) {
-    out += '?';
-    return Utf8SeqLen(rest);
-  });
+  if (auto whole = EncodeStrict(utf8)) return *whole;
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = Utf8SeqLen(utf8.substr(i));
+    if (auto one = EncodeStrict(utf8.substr(i, n)))
+      out += *one;
+    else
+      out += '?';
+    i += n;
+  }
+  return out;
 }
 
 std::vector<size_t> Cp936Unencodable(std::string_view utf8) {

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
 
 #include "ui/cursors.h"
@@ -90,7 +92,28 @@ TExportResult RunExport(QWidget* parent, const std::string& databaseFile, int32_
   return result;
 }
 
+namespace {
+std::vector<std::string>& HostEnvironment() {
+  static std::vector<std::string> env;
+  return env;
+}
+}  // namespace
+
+void SetHostEnvironment(std::vector<std::string> env) { HostEnvironment() = std::move(env); }
+
 void OpenFolderInFileManager(const QString& folder) {
+  if (!HostEnvironment().empty()) {
+    QProcess p;
+    p.setProgram(QStringLiteral("xdg-open"));
+    p.setArguments({folder});
+    QProcessEnvironment env;
+    for (const auto& e : HostEnvironment()) {
+      size_t eq = e.find('=');
+      env.insert(QString::fromStdString(e.substr(0, eq)), QString::fromStdString(e.substr(eq + 1)));
+    }
+    p.setProcessEnvironment(env);
+    if (p.startDetached()) return;
+  }
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 

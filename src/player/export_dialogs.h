@@ -2,6 +2,9 @@
 // busy cursor and the error box, around the export run of app/export.h.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,7 +41,10 @@ class TExportDialogs : public TExportUi {
 TExportResult RunExport(QWidget* parent, const std::string& databaseFile, int32_t startOffset,
                         const QString& folder, std::function<void(const QString&)> openFolder);
 
-// Opens a folder in the desktop's file manager.
+// Opens a folder in the desktop's file manager. Started from a portable show, the file
+// manager gets the environment the show was started with (SetHostEnvironment), not the
+// one the launcher made for the bundled libraries.
 void OpenFolderInFileManager(const QString& folder);
+void SetHostEnvironment(std::vector<std::string> env);
 
 }  // namespace qv

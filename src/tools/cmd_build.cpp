@@ -13,14 +13,15 @@
 #include "tools/pack_open.h"
 #include "tools/password_input.h"
 #include "tools/show_builder.h"
+#include "tools/show_runtime.h"
 
 namespace qv::pack {
 
 namespace {
 
 const char* kUsage =
-    "usage: quorvex-pack build --out SHOW [--player PATH] [--settings FILE.json] [--set "
-    "NAME=VALUE]...\n"
+    "usage: quorvex-pack build --out SHOW [--thin [--player PATH] | --runtime FILE]\n"
+    "         [--settings FILE.json] [--set NAME=VALUE]...\n"
     "         [--thumbnail FILE] [--compress]\n"
     "         [--password TEXT | --password-file FILE | --password - [--cipher "
     "Blowfish|Twofish|Gost] [--mode 0-4]]\n"
@@ -49,6 +50,10 @@ int CmdBuild(const TArgs& argsIn) {
   opt.Settings = DefaultShowSettings();
   std::optional<std::string> out = TakeOption(args, "--out");
   std::optional<std::string> player = TakeOption(args, "--player");
+  std::optional<std::string> runtimeHead = TakeOption(args, "--runtime");
+  // A portable show by default; a thin one (the player and the package only) for
+  // machines where Quorvex is installed. Naming a player asks for a thin show.
+  const bool thin = TakeFlag(args, "--thin") || player.has_value();
   std::optional<std::string> settingsFile = TakeOption(args, "--settings");
   opt.Thumbnail = TakeOption(args, "--thumbnail");
   opt.Compress = TakeFlag(args, "--compress");
@@ -102,11 +107,32 @@ int CmdBuild(const TArgs& argsIn) {
   }
   opt.Out = *out;
   opt.Inputs = args;
-  opt.Player = player ? *player : DefaultPlayer();
-  if (access(opt.Player.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "quorvex-pack build: player not found: %s (give it with --player)\n",
-                 opt.Player.c_str());
-    return 1;
+  if (thin && runtimeHead) {
+    std::fprintf(stderr, "quorvex-pack build: --runtime makes a portable show, not a thin one\n");
+    return 2;
+  }
+  if (thin) {
+    opt.Player = player ? *player : DefaultPlayer();
+    if (access(opt.Player.c_str(), R_OK) != 0) {
+      std::fprintf(stderr, "quorvex-pack build: player not found: %s (give it with --player)\n",
+                   opt.Player.c_str());
+      return 1;
+    }
+  } else {
+    opt.Player = runtimeHead ? *runtimeHead : DefaultPortableHead();
+    std::string why;
+    if (access(opt.Player.c_str(), R_OK) != 0) {
+      std::fprintf(stderr,
+                   "quorvex-pack build: portable runtime not found: %s (give it with --runtime, "
+                   "or make a thin show with --thin)\n",
+                   opt.Player.c_str());
+      return 1;
+    }
+    if (!IsPortableHead(opt.Player, &why)) {
+      std::fprintf(stderr, "quorvex-pack build: %s is not a portable runtime: %s\n",
+                   opt.Player.c_str(), why.c_str());
+      return 1;
+    }
   }
   try {
     if (settingsFile) {
@@ -130,8 +156,9 @@ int CmdBuild(const TArgs& argsIn) {
     return 1;
   }
   for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
-  std::printf("%s: %d images, %d tracks, %zu skipped; player %s, package %s%s%s\n", opt.Out.c_str(),
-              r.Images, r.Tracks, r.Skipped.size(), SizeToText(" ", r.PlayerBytes).c_str(),
+  std::printf("%s: %d images, %d tracks, %zu skipped; %s %s, package %s%s%s\n", opt.Out.c_str(),
+              r.Images, r.Tracks, r.Skipped.size(), thin ? "player" : "portable runtime",
+              SizeToText(" ", r.PlayerBytes).c_str(),
               SizeToText(" ", r.PackageBytes).c_str(), opt.Compress ? ", compressed" : "",
               opt.Password
                   ? (", encrypted with " + opt.Cipher + " mode " + std::to_string(opt.Mode)).c_str()

@@ -11,6 +11,7 @@
 #include "base/text_codec.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
+#include "tools/show_runtime.h"
 
 namespace qv::pack {
 
@@ -33,8 +34,41 @@ std::string OneLine(std::string s) {
 
 }  // namespace
 
+// info --licences SHOW: the copyright files and the written offer of the source that
+// travel inside a portable show's runtime.
+int PrintLicences(const std::string& show) {
+  std::string why;
+  std::optional<runtime::THeader> h = FindRuntime(show, &why);
+  if (!h) {
+    std::fprintf(stderr, "quorvex-pack info: %s\n",
+                 why.empty() ? (show + " is a thin show: it carries no bundled components; "
+                                       "Quorvex itself is under GPL-3.0-or-later")
+                                   .c_str()
+                             : why.c_str());
+    return 1;
+  }
+  try {
+    for (const auto& [path, text] : RuntimeLicences(show, *h)) {
+      std::printf("==== %s ====\n%s", path.c_str(), text.c_str());
+      if (!text.empty() && text.back() != '\n') std::printf("\n");
+      std::printf("\n");
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvex-pack info: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 int CmdInfo(const TArgs& argsIn) {
   TArgs args = argsIn;
+  if (TakeFlag(args, "--licences") || TakeFlag(args, "--licenses")) {
+    if (args.size() != 1) {
+      std::fprintf(stderr, "usage: quorvex-pack info --licences SHOW\n");
+      return 2;
+    }
+    return PrintLicences(args[0]);
+  }
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt)) return 2;
   if (args.size() != 1) {
@@ -52,8 +86,20 @@ int CmdInfo(const TArgs& argsIn) {
     ::stat(opt.File.c_str(), &st);
     const int64_t offset = db->StartOffset();
     std::printf("show:        %s\n", opt.File.c_str());
-    std::printf("player:      %s (%lld bytes)\n", SizeToText(" ", offset).c_str(),
-                (long long)offset);
+    std::string why;
+    if (std::optional<runtime::THeader> h = FindRuntime(opt.File, &why)) {
+      std::printf("kind:        portable (runs without Quorvex installed)\n");
+      std::printf("runtime:     version %s, %s (%s unpacked), content %s\n", h->Version.c_str(),
+                  SizeToText(" ", int64_t(h->BlobSize)).c_str(),
+                  SizeToText(" ", int64_t(h->UnpackedSize)).c_str(), h->Hash.substr(0, 16).c_str());
+      std::printf("launcher:    %s\n", SizeToText(" ", int64_t(h->HeaderOffset)).c_str());
+    } else if (!why.empty()) {
+      std::printf("kind:        portable, with a damaged runtime: %s\n", why.c_str());
+    } else {
+      std::printf("kind:        thin (needs Quorvex installed)\n");
+      std::printf("player:      %s (%lld bytes)\n", SizeToText(" ", offset).c_str(),
+                  (long long)offset);
+    }
     std::printf("package:     at offset %lld, %s\n", (long long)offset,
                 SizeToText(" ", st.st_size - offset).c_str());
     uint8_t id[12] = {};

@@ -22,6 +22,7 @@
 #include "db/format.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
+#include "tools/show_runtime.h"
 
 namespace qv::pack {
 
@@ -372,10 +373,21 @@ int CmdVerify(const TArgs& argsIn) {
     std::printf("trailer: start offset %d lies outside the file\n", offset);
     return 1;
   }
+  // A portable show's runtime: the archive against its SHA-256, and every entry of it.
+  {
+    std::string why;
+    if (std::optional<runtime::THeader> h = FindRuntime(opt.File, &why)) {
+      if (h->End() > uint64_t(offset))
+        problems.push_back("runtime: it overlaps the package");
+      for (auto& p : VerifyRuntime(opt.File, *h)) problems.push_back(p);
+    } else if (!why.empty()) {
+      problems.push_back("runtime: " + why);
+    }
+  }
   TVerifier v(mapped, offset);
   std::vector<std::string> tables;
   bool structureOk = v.Structure(tables);
-  problems = v.Problems;
+  problems.insert(problems.end(), v.Problems.begin(), v.Problems.end());
   if (structureOk) {
     opt.Offset = offset;
     try {

@@ -11,11 +11,11 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       // Entries are added here as each subcommand lands.
       {"build",
-       "build --out SHOW [--player PATH] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail "
+       "build --out SHOW [--thin [--player PATH] | --runtime FILE] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail "
        "FILE] "
        "[--compress] [PASSWORD --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
        CmdBuild},
-      {"info", "info SHOW [PASSWORD]", CmdInfo},
+      {"info", "info SHOW [PASSWORD] | info --licences SHOW", CmdInfo},
       {"verify", "verify SHOW [PASSWORD]", CmdVerify},
       {"dump", "dump FILE [--package | --offset N] [PASSWORD] [--table NAME]", CmdDump},
       {"facts", "facts FILE...", CmdFacts},

@@ -2,6 +2,7 @@
 #include "base/text_codec.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 namespace qv {
 namespace {
@@ -29,6 +30,30 @@ TEST(TextCodec, StrictEncodingReportsEveryCharacterWithoutACodePage936Form) {
       EXPECT_EQ(Cp936ToUtf8(*Utf8ToCp936(c.utf8)), c.utf8);
     }
   }
+}
+
+// Decoding: every byte that does not start a character is one U+FFFD and decoding goes
+// on with the next byte (the user-defined areas of the table count as invalid); and none
+// of it needs the system's iconv modules, which some systems ship separately.
+TEST(TextCodec, DecodingReplacesEachBadByteWithoutTheSystemsIconvModules) {
+  setenv("GCONV_PATH", "/nonexistent-gconv-modules", 1);
+  struct Case {
+    const char* cp936;
+    const char* utf8;
+  } cases[] = {
+      {"\xC3\xDC\xC2\xEB", "密码"},
+      {"\x80", "\xE2\x82\xAC"},                                   // 0x80 is the euro sign
+      {"a\xFF" "b\xB0", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},            // stray byte, cut character
+      {"\x81\x20x", "\xEF\xBF\xBD x"},                             // a lead byte before ASCII
+      {"\xA1\x40", "\xEF\xBF\xBD@"},                               // user-defined area
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Cp936ToUtf8(c.cp936), c.utf8);
+  }
+  EXPECT_EQ(Utf8ToCp936("密码"), std::string("\xC3\xDC\xC2\xEB"));
+  EXPECT_EQ(Utf8ToCp936Lossy("p\xC3\xA4ss\xF0\x9F\x99\x82"), "p?ss?");
+  EXPECT_FALSE(Utf8ToCp936("\xEE\x80\x80"));  // U+E000, private use
 }
 
 }  // namespace

@@ -11,9 +11,11 @@ cp "$E2E_DATA"/pictures/canon_ixus_v3.jpg "$E2E_DATA"/pictures/casio_qv-7000sx_n
   "$E2E_DATA"/pictures/samsung_gt-i9000_orient6.jpg "$E2E_WORK/in/"
 touch -d '2009-06-01 12:34:56' "$E2E_WORK/in/"*
 e2e_build_show show --set 'SS_Caption=Export journey' "$E2E_WORK/in"
-# The file manager the finished export opens: a stand-in that notes the folder.
+# The file manager the finished export opens: a stand-in that notes the folder, and the
+# variables a portable show's launcher sets for the bundle, which it must not see.
 mkdir -p "$E2E_WORK/bin"
-printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$E2E_WORK" >"$E2E_WORK/bin/xdg-open"
+printf '#!/bin/sh\nenv | grep -E "^(QUORVEX_|GST_PLUGIN|GST_REGISTRY|MAGICK_|QT_QPA_PLATFORM=xcb)" >>"%s/bundle-env"\necho "$@" >>"%s/opened"\n' \
+  "$E2E_WORK" "$E2E_WORK" >"$E2E_WORK/bin/xdg-open"
 chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 
@@ -74,13 +76,11 @@ export_into_new_folder
 box=$(e2e_wait_window '信息' "$E2E_PID")
 e2e_shot done_first
 e2e_key "$box" Return
-# The file manager is started after the box; give it a moment to record its folder.
-for _ in $(seq 50); do
-  grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null && break
-  sleep 0.1
-done
+# The file manager is started in the background: give it a moment.
+for _ in $(seq 50); do grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null && break; sleep 0.1; done
 grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null ||
   e2e_fail "the new folder was not opened: $(cat "$E2E_WORK/opened" 2>/dev/null)"
+[ ! -s "$E2E_WORK/bundle-env" ] || e2e_fail "the file manager got the bundle's environment: $(cat "$E2E_WORK/bundle-env")"
 [ "$(ls -A "$OUT" | wc -l)" = 3 ] || e2e_fail "not just the three stored files in $OUT"
 [ -z "$(ls -A "$PARENT/older")" ] || e2e_fail "files written into the older folder"
 for f in canon_ixus_v3.jpg casio_qv-7000sx_noexif.jpg samsung_gt-i9000_orient6.jpg; do

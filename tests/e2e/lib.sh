@@ -12,7 +12,10 @@
 #   e2e_expect_exit "$E2E_PID" 0
 #
 # Environment (set by ctest): QV_PACK and QV_PLAYER (the programs), E2E_DATA (tests/
-# data), E2E_OUT (where screenshots and logs are kept, one folder per journey).
+# data), E2E_OUT (where screenshots and logs are kept, one folder per journey), and
+# QV_SHOW_KIND: "thin" (the player with the package appended, the default) or
+# "portable" (QV_PLAYER is then the portable runtime: launcher and runtime, which the
+# builder puts in front of the package). Every journey runs once per kind.
 set -euo pipefail
 
 : "${QV_PACK:?quorvex-pack binary}"
@@ -81,11 +84,12 @@ e2e_begin() {
 }
 
 # e2e_build_show NAME ARGS...: quorvex-pack build --out $E2E_WORK/NAME with the real
-# player by default.
+# player (or runtime, for portable shows) by default.
 e2e_build_show() {
-  local name=$1
+  local name=$1 player=(--player "$QV_PLAYER")
   shift
-  "$QV_PACK" build --out "$E2E_WORK/$name" --player "$QV_PLAYER" "$@" >"$E2E_SHOTS/build-$name.log"
+  [ "${QV_SHOW_KIND:-thin}" != portable ] || player=(--runtime "$QV_PLAYER")
+  "$QV_PACK" build --out "$E2E_WORK/$name" "${player[@]}" "$@" >"$E2E_SHOTS/build-$name.log"
 }
 
 # e2e_start_player FILE: runs a show (a path, or a name in $E2E_WORK) in the
