@@ -52,8 +52,8 @@ double WaitFor(Display* d, Window root, int x, int y, unsigned long colour, doub
     if (Near(Pixel(d, root, x, y), colour)) return NowMs() - since;
     usleep(1000);
   }
-  std::fprintf(stderr, "step_probe: last pixel %06lx, waiting for %06lx\n",
-               Pixel(d, root, x, y), colour);
+  std::fprintf(stderr, "step_probe: last pixel %06lx, waiting for %06lx\n", Pixel(d, root, x, y),
+               colour);
   return -1;
 }
 
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       py = std::atoi(argv[++i]);
     } else if (a == "--colours" && i + 1 < argc) {
       std::stringstream in(argv[++i]);
-      for (std::string c; std::getline(in, c, ',');) colours.push_back(std::strtoul(c.c_str(), nullptr, 16));
+      for (std::string c; std::getline(in, c, ',');)
+        colours.push_back(std::strtoul(c.c_str(), nullptr, 16));
     } else if (a == "--dwell" && i + 1 < argc) {
       dwell = std::atoi(argv[++i]);
     } else if (a == "--key" && i + 1 < argc) {

@@ -10,6 +10,7 @@
 
 #include "app/kestrin_utils.h"
 #include "app/package_schema.h"
+#include "base/failure_guard.h"
 #include "base/file_util.h"
 
 namespace qv {
@@ -120,35 +121,28 @@ void TMediaCatalogue::OpenCursor(TTinyTable& cursor, const std::string& tableNam
 }
 
 void TMediaCatalogue::OpenImages(bool AllowRandom) {
-  try {
+  SwallowFailures([&] {
     OpenCursor(ImageDB, package::images::kTable);
     ImageCount = ImageDB.RecordCount();
     CurImage = 0;
     BuildImageOrder(AllowRandom && ShowSettings && ShowSettings->SS_RandomPlay);
-  } catch (...) {
-  }
+  });
 }
 
 void TMediaCatalogue::OpenThumbs() {
-  try {
-    OpenCursor(ThumbDB, package::thumbs::kTable);
-  } catch (...) {
-  }
+  SwallowFailures([&] { OpenCursor(ThumbDB, package::thumbs::kTable); });
 }
 
 void TMediaCatalogue::BuildImageOrder(bool Shuffle) {
-  try {
-    ImageOrder = BuildOrder(ImageCount, Shuffle, Shuffle ? NewPick() : TRandomPick());
-  } catch (...) {
-  }
+  SwallowFailures(
+      [&] { ImageOrder = BuildOrder(ImageCount, Shuffle, Shuffle ? NewPick() : TRandomPick()); });
 }
 
 void TMediaCatalogue::BuildMusicOrder(bool Shuffle) {
-  try {
+  SwallowFailures([&] {
     int32_t n = MusicDB.Active() ? MusicDB.RecordCount() : 0;
     MusicOrder = BuildOrder(n, Shuffle, Shuffle ? NewPick() : TRandomPick());
-  } catch (...) {
-  }
+  });
 }
 
 int32_t TMediaCatalogue::RecordAt(int32_t Index) const {
@@ -184,7 +178,7 @@ void TMediaCatalogue::LastImage() {
 
 bool TMediaCatalogue::ReadImage(int32_t Record, TStoredImage& Out) {
   Out = TStoredImage();
-  try {
+  return SwallowFailuresOr(false, "ReadImage", [&] {
     const int recNo = Record + 1;
     if (Record < 0 || !ImageDB.Active()) return false;
     ImageDB.SetRecNo(recNo);
@@ -196,14 +190,12 @@ bool TMediaCatalogue::ReadImage(int32_t Record, TStoredImage& Out) {
         ImageDB.CreateBlobStream(ImageDB.FieldByName(package::images::kImageData), bmRead)->Bytes();
     Out.Facts.FileSize = int64_t(Out.Data.size());
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
   Out = TStoredThumbnail();
-  try {
+  return SwallowFailuresOr(false, "ReadThumbnail", [&] {
     const int recNo = Record + 1;
     if (Record < 0 || !ThumbDB.Active()) return false;
     ThumbDB.SetRecNo(recNo);
@@ -216,27 +208,20 @@ bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
     Out.ImageType = t.FieldByName(package::thumbs::kImageType).AsInteger();
     Out.Data = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 void TMediaCatalogue::OpenMusic() {
   CancelMusicExtraction();
-  try {
+  SwallowFailures([&] {
     OpenCursor(MusicDB, package::musics::kTable);
     MusicCount = MusicDB.RecordCount();
     CurMusic = 1;
     BuildMusicOrder(ShowSettings && ShowSettings->SS_Music == 2);
-    bool audio = false;
-    try {
-      audio = FWaveOutAvailable && FWaveOutAvailable();
-    } catch (...) {
-      audio = false;
-    }
+    const bool audio = SwallowFailuresOr(false, "WaveOutAvailable",
+                                         [&] { return FWaveOutAvailable && FWaveOutAvailable(); });
     if (!audio) MusicCount = 0;
-  } catch (...) {
-  }
+  });
 }
 
 const std::string& TMediaCatalogue::MakeTempFolder() {
@@ -250,7 +235,7 @@ const std::string& TMediaCatalogue::MakeTempFolder() {
 void TMediaCatalogue::ExtractMusic(int32_t Index) {
   CancelMusicExtraction();
   CurMusic = Index;
-  try {
+  SwallowFailures([&] {
     if (Index < 0 || size_t(Index) >= MusicOrder.size()) return;
     const int recNo = MusicOrder[size_t(Index)] + 1;
     MusicDB.SetRecNo(recNo);
@@ -261,8 +246,7 @@ void TMediaCatalogue::ExtractMusic(int32_t Index) {
     // Without a folder of our own the track would land in the working directory.
     if (MakeTempFolder().empty()) return;
     MusicTempFile = WriteMusicTempFile(TempFolder, ext, MusicTempFile, stream->Bytes(), nullptr);
-  } catch (...) {
-  }
+  });
 }
 
 void TMediaCatalogue::ExtractMusicAsync(int32_t Index, TPostToOwner post, TMusicReady ready) {
@@ -271,10 +255,7 @@ void TMediaCatalogue::ExtractMusicAsync(int32_t Index, TPostToOwner post, TMusic
   request.DatabaseFile = DatabaseFile;
   request.StartOffset = StartOffset;
   if (Index >= 0 && size_t(Index) < MusicOrder.size()) request.Record = MusicOrder[size_t(Index)];
-  try {
-    request.Folder = MakeTempFolder();
-  } catch (...) {
-  }
+  SwallowFailures([&] { request.Folder = MakeTempFolder(); });
   request.Previous = MusicTempFile;
   if (!FMusicExtractor) FMusicExtractor = std::make_unique<TMusicExtractor>();
   FMusicExtractor->Request(request, std::move(post),
@@ -304,12 +285,11 @@ void TMediaCatalogue::FirstMusic() {
 }
 
 namespace {
+// A read-only cursor loses nothing by a failed close.
 void CloseCursor(TTinyTable& t) {
-  try {
+  SwallowFailures([&] {
     if (t.Active()) t.Close();
-  } catch (...) {
-    // A read-only cursor loses nothing by a failed close.
-  }
+  });
 }
 }  // namespace
 

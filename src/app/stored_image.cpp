@@ -1,6 +1,7 @@
 #include "app/stored_image.h"
 
 #include "app/package_schema.h"
+#include "base/failure_guard.h"
 #include "db/table.h"
 
 namespace qv {
@@ -8,16 +9,15 @@ namespace qv {
 TImageRecordReader::TImageRecordReader(TPackageRef package) : FPackage(std::move(package)) {}
 
 TImageRecordReader::~TImageRecordReader() {
-  try {
+  // Closing a cursor over a read-only package loses nothing.
+  SwallowFailures([&] {
     if (FTable) FTable->Close();
-  } catch (...) {
-    // Closing a cursor over a read-only package loses nothing.
-  }
+  });
 }
 
 bool TImageRecordReader::Read(int32_t record, TStoredImage& out) {
   out = TStoredImage();
-  try {
+  return SwallowFailuresOr(false, "TImageRecordReader::Read", [&] {
     if (!FTable || !FTable->Active()) {
       FTable = std::make_unique<TTinyTable>();
       FTable->SetDatabaseName(FPackage.DatabaseFile);
@@ -40,9 +40,7 @@ bool TImageRecordReader::Read(int32_t record, TStoredImage& out) {
     out.Data = stream->Bytes();
     out.Facts.FileSize = int64_t(out.Data.size());
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace qv

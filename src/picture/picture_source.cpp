@@ -4,6 +4,7 @@
 #include <QObject>
 #include <algorithm>
 
+#include "base/failure_guard.h"
 #include "picture/picture_reader.h"
 
 namespace qv {
@@ -72,8 +73,8 @@ TDocumentPtr TPictureSource::Make(TImageRecordReader& reader, const TPictureWish
   }
   if (doc->Image.isNull()) doc->Image = ForDisplay(BlankPicture());
   // Nothing more is to be had from a picture decoded whole or not decodable at all.
-  const bool whole = !doc->Facts.Decoded ||
-                     doc->Image.size() == QSize(doc->Facts.Width, doc->Facts.Height);
+  const bool whole =
+      !doc->Facts.Decoded || doc->Image.size() == QSize(doc->Facts.Width, doc->Facts.Height);
   doc->Level = whole ? TPictureLevel::Full : wish.Level;
   return doc;
 }
@@ -91,15 +92,13 @@ void TPictureSource::WorkerLoop() {
       job->Running = true;
       FRunning.push_back(job);
     }
-    TDocumentPtr doc;
-    try {
-      doc = Make(reader, job->Wish, [&] {
+    // Out of memory on a huge picture: the job simply yields nothing.
+    TDocumentPtr doc = SwallowFailuresOr(TDocumentPtr(), "picture worker", [&] {
+      return Make(reader, job->Wish, [&] {
         std::lock_guard lock(FMutex);
         return job->Dropped;
       });
-    } catch (...) {
-      doc = nullptr;  // out of memory on a huge picture: the job simply yields nothing
-    }
+    });
     bool deliver = false;
     {
       std::lock_guard lock(FMutex);
@@ -213,10 +212,9 @@ TDocumentPtr TPictureSource::Get(int32_t record, TPictureLevel level) {
       }
     }
   }
-  TDocumentPtr doc;
-  try {
-    doc = Make(FOwnReader, wish, [] { return false; });
-  } catch (...) {
+  TDocumentPtr doc = SwallowFailuresOr(
+      TDocumentPtr(), "Get", [&] { return Make(FOwnReader, wish, [] { return false; }); });
+  if (!doc) {
     auto blank = std::make_shared<TPictureDocument>();
     blank->Record = record;
     blank->Image = ForDisplay(BlankPicture());

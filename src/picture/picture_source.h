@@ -127,9 +127,9 @@ class TPictureSource {
   std::condition_variable FWake;  // workers: work queued or stopping
   std::condition_variable FDone;  // Get, WaitIdle: a job finished
   bool FStop = false;
-  std::deque<TJobPtr> FQueue;     // not yet started, in order of urgency
-  std::vector<TJobPtr> FRunning;  // under way on a worker
-  std::list<TDocumentPtr> FCache; // most recently used first
+  std::deque<TJobPtr> FQueue;      // not yet started, in order of urgency
+  std::vector<TJobPtr> FRunning;   // under way on a worker
+  std::list<TDocumentPtr> FCache;  // most recently used first
   int64_t FCachedBytes = 0;
   int64_t FDecodes = 0;
   std::vector<std::thread> FWorkers;

@@ -25,11 +25,11 @@ TEST(Viewport, FitsReducingAlwaysAndEnlargingOnlyWhenAsked) {
     int SW, SH;
   };
   const TCase cases[] = {
-      {400, 100, false, 50, {0, 25}, 200, 50},   // too wide: reduced to the width
-      {100, 400, false, 25, {87, 0}, 25, 100},   // too tall: reduced to the height
-      {100, 50, false, 100, {50, 25}, 100, 50},  // small: as it is, centred
-      {100, 50, true, 200, {0, 0}, 200, 100},    // small, enlarged
-      {200, 100, false, 100, {0, 0}, 200, 100},  // exactly the view
+      {400, 100, false, 50, {0, 25}, 200, 50},      // too wide: reduced to the width
+      {100, 400, false, 25, {87, 0}, 25, 100},      // too tall: reduced to the height
+      {100, 50, false, 100, {50, 25}, 100, 50},     // small: as it is, centred
+      {100, 50, true, 200, {0, 0}, 200, 100},       // small, enlarged
+      {200, 100, false, 100, {0, 0}, 200, 100},     // exactly the view
       {6000, 4000, false, 2.5, {25, 0}, 150, 100},  // a camera photo
   };
   for (const TCase& c : cases) {
@@ -51,12 +51,12 @@ TEST(Viewport, ScrollIsClampedToThePictureAndCentredSidesDoNotScroll) {
   };
   // A 400 x 300 picture in a 200 x 100 view.
   const TCase cases[] = {
-      {100, {50, 60}, {50, 60}},       // inside
-      {100, {-10, -5}, {0, 0}},        // before the start
-      {100, {900, 900}, {200, 200}},   // past the end: the last full view
-      {25, {30, 30}, {0, 0}},          // 100 x 75 fits: nothing to scroll
-      {40, {999, 999}, {0, 20}},       // 160 x 120: only down
-      {100, {12.4, 12.6}, {12, 13}},   // whole pixels
+      {100, {50, 60}, {50, 60}},      // inside
+      {100, {-10, -5}, {0, 0}},       // before the start
+      {100, {900, 900}, {200, 200}},  // past the end: the last full view
+      {25, {30, 30}, {0, 0}},         // 100 x 75 fits: nothing to scroll
+      {40, {999, 999}, {0, 20}},      // 160 x 120: only down
+      {100, {12.4, 12.6}, {12, 13}},  // whole pixels
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Zoom << " " << c.Asked.X << "," << c.Asked.Y);

@@ -15,9 +15,9 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
+#include "picture/picture_source.h"
 #include "show/show_rules.h"
 #include "show/window/caption_render.h"
-#include "picture/picture_source.h"
 #include "show/window/screen_awake.h"
 #include "ui/colors.h"
 #include "ui/cursors.h"
