@@ -97,6 +97,8 @@ void Step(benchmark::State& state, bool decodeAhead) {
   for (auto _ : state) {
     state.PauseTiming();
     rig.Settle();
+    // Decoded on the spot: nothing of an earlier round may still be in the cache.
+    if (!decodeAhead) rig.Window->Source().Clear();
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     rig.Window->Engine().RequestStep(false);
