@@ -222,6 +222,7 @@ bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
 }
 
 void TMediaCatalogue::OpenMusic() {
+  CancelMusicExtraction();
   try {
     OpenCursor(MusicDB, package::musics::kTable);
     MusicCount = MusicDB.RecordCount();
@@ -238,7 +239,16 @@ void TMediaCatalogue::OpenMusic() {
   }
 }
 
+const std::string& TMediaCatalogue::MakeTempFolder() {
+  if (TempFolder.empty()) {
+    FTempFolderOwner.SetParent(TempParent);
+    TempFolder = FTempFolderOwner.Path();
+  }
+  return TempFolder;
+}
+
 void TMediaCatalogue::ExtractMusic(int32_t Index) {
+  CancelMusicExtraction();
   CurMusic = Index;
   try {
     if (Index < 0 || size_t(Index) >= MusicOrder.size()) return;
@@ -248,18 +258,38 @@ void TMediaCatalogue::ExtractMusic(int32_t Index) {
     std::string ext = MusicExtension(MusicDB.FieldByName(package::musics::kFileName).AsString());
     auto stream =
         MusicDB.CreateBlobStream(MusicDB.FieldByName(package::musics::kMusicData), bmRead);
-    if (TempFolder.empty()) {
-      FTempFolderOwner.SetParent(TempParent);
-      TempFolder = FTempFolderOwner.Path();
-    }
     // Without a folder of our own the track would land in the working directory.
-    if (TempFolder.empty()) return;
-    if (!MusicTempFile.empty()) ForceDeleteFile(MusicTempFile);
-    MusicTempFile = TempFolder + "QXSLMusic" + ext;
-    ForceDeleteFile(MusicTempFile);
-    WriteNewFile(MusicTempFile, stream->Bytes(), 0600);
+    if (MakeTempFolder().empty()) return;
+    MusicTempFile = WriteMusicTempFile(TempFolder, ext, MusicTempFile, stream->Bytes(), nullptr);
   } catch (...) {
   }
+}
+
+void TMediaCatalogue::ExtractMusicAsync(int32_t Index, TPostToOwner post, TMusicReady ready) {
+  CurMusic = Index;
+  TMusicExtractor::TRequest request;
+  request.DatabaseFile = DatabaseFile;
+  request.StartOffset = StartOffset;
+  if (Index >= 0 && size_t(Index) < MusicOrder.size()) request.Record = MusicOrder[size_t(Index)];
+  try {
+    request.Folder = MakeTempFolder();
+  } catch (...) {
+  }
+  request.Previous = MusicTempFile;
+  if (!FMusicExtractor) FMusicExtractor = std::make_unique<TMusicExtractor>();
+  FMusicExtractor->Request(request, std::move(post),
+                           [this, ready = std::move(ready)](bool ok, const std::string& file) {
+                             if (!file.empty()) MusicTempFile = file;
+                             if (ready) ready(ok);
+                           });
+}
+
+void TMediaCatalogue::CancelMusicExtraction() {
+  if (FMusicExtractor) FMusicExtractor->Cancel(MusicTempFile);
+}
+
+void TMediaCatalogue::WaitMusicExtraction() {
+  if (FMusicExtractor) FMusicExtractor->WaitIdle();
 }
 
 void TMediaCatalogue::NextMusic() {
@@ -289,6 +319,8 @@ void TMediaCatalogue::CloseImages() {
 }
 
 void TMediaCatalogue::CloseMusic() {
+  // The worker's cursor too: it is idle and closed once this returns.
+  CancelMusicExtraction();
   CloseCursor(MusicDB);
 }
 

@@ -1,9 +1,10 @@
 // The media catalogue: the one way the slideshow and the browser reach the images and
 // music stored in the package. It owns three read-only cursors over the package (no one
 // else touches them), the play orders and the current positions, reads thumbnails, and
-// extracts the current music track to a file the audio player can open. The pictures
-// themselves are read and decoded by the picture source (picture/picture_source.h),
-// whose workers read through readers of their own (app/stored_image.h).
+// extracts the current music track to a file the audio player can open, at once or on
+// a worker thread (ExtractMusicAsync). The pictures themselves are read and decoded by
+// the picture source (picture/picture_source.h), whose workers read through readers of
+// their own (app/stored_image.h).
 //
 // Every operation swallows its own failures and keeps the state it reached; none
 // throws and none reports anything. The catalogue never calls back into a window.
@@ -11,9 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/music_extractor.h"
 #include "app/settings_record.h"
 #include "app/startup.h"
 #include "app/stored_image.h"
@@ -105,6 +108,21 @@ class TMediaCatalogue {
   void CloseImages();
   // Closes the music cursor.
   void CloseMusic();
+  // CurMusic := Index at once; then a worker thread reads the track at MusicOrder[Index]
+  // through a read-only cursor of its own and writes it by the rules of ExtractMusic.
+  // Afterwards, on the owner's thread through post: MusicTempFile names the new file and
+  // ready(true) runs, or ready(false) when the track could not be read or written (an
+  // Index outside MusicOrder, a damaged record, no private folder). A newer request,
+  // CancelMusicExtraction, OpenMusic, ExtractMusic and Close supersede an older request:
+  // its ready never runs.
+  using TMusicReady = std::function<void(bool ok)>;
+  void ExtractMusicAsync(int32_t Index, TPostToOwner post, TMusicReady ready);
+  // Drops the request not yet started, waits for the track being written, closes the
+  // worker's cursor and deletes a file it wrote that no ready took.
+  void CancelMusicExtraction();
+  // Blocks until the worker is idle (tests).
+  void WaitMusicExtraction();
+
   // The start page's close: closes the three cursors and deletes the extracted track.
   void Close();
 
@@ -141,7 +159,10 @@ class TMediaCatalogue {
 
   TRandomSource FRandomSource;
   std::function<bool()> FWaveOutAvailable;
+  // The private folder of the extracted track, made on the first extraction.
+  const std::string& MakeTempFolder();
   TPrivateTempFolder FTempFolderOwner;
+  std::unique_ptr<TMusicExtractor> FMusicExtractor;
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 
 #include "app/catalogue.h"
 #include "app/settings_record.h"
+#include "music/music_port.h"
 
 namespace qv {
 
@@ -56,20 +57,6 @@ class TShowPanel {
   virtual void SetPauseNoticeVisible(bool visible) = 0;
   // The pointer lies on the panel while it is visible (edges included).
   virtual bool MouseInPanel() const = 0;
-};
-
-// The background music as the show drives it. Failures are the music's own business:
-// these calls never throw.
-class TShowMusic {
- public:
-  virtual ~TShowMusic() = default;
-  // Plays the track the catalogue extracted last.
-  virtual void StartMusic() = 0;
-  virtual void PauseMusic() = 0;
-  virtual void ResumeMusic() = 0;
-  virtual void StopMusic() = 0;
-  // A track is loaded (playing or paused).
-  virtual bool Active() const = 0;
 };
 
 // The window around the engine.

@@ -77,12 +77,10 @@ void TSlideShowEngine::FormActivate() {
     return;
   }
   FActivated = true;
+  // The first track is extracted off the window's thread while the first picture loads;
+  // it plays once it is ready.
   SwallowFailures([&] {
-    if (FCat.HasMusic()) {
-      SetShowCursor(TShowCursor::Busy);
-      SwallowFailures([&] { FCat.FirstMusic(); });
-      SetShowCursor(TShowCursor::Hidden);
-    }
+    if (FCat.HasMusic() && FPorts.Music) FPorts.Music->StartFirstMusic();
   });
   SwallowFailures([&] { ShowCurrent(true); });
   SwallowFailures([&] {
@@ -93,9 +91,6 @@ void TSlideShowEngine::FormActivate() {
     FTimer1->SetInterval(1000);
   });
   SwallowFailures([&] { FPorts.Host->InhibitScreenSaver(); });
-  SwallowFailures([&] {
-    if (FCat.HasMusic() && FPorts.Music) FPorts.Music->StartMusic();
-  });
 }
 
 void TSlideShowEngine::FormClose() {

@@ -28,7 +28,7 @@ struct TSlideShowPorts {
   TShowView* View = nullptr;          // required
   TShowPanel* Panel = nullptr;        // required
   TShowHost* Host = nullptr;          // required
-  TShowMusic* Music = nullptr;        // null: no sound
+  TMusicPort* Music = nullptr;        // null: no sound
   TShowPrefetch* Prefetch = nullptr;  // null: nothing is decoded ahead
   // Fits the picture and composes its caption layer; called after each load when
   // the show has a caption. May throw: the transition and position update of that

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "show/audio_port.h"
+#include "music/audio_port.h"
 
 class QMediaPlayer;
 

@@ -3,8 +3,8 @@
 # journey's own with a null sink: while the music plays the server has a stream from
 # the player, the extracted track lies in a private folder (mode 0700) under the run's
 # TMPDIR, and once the program has ended that folder is gone. Played by the slideshow
-# of a show without start page (pausing the show pauses the stream), then through the
-# browser's music box.
+# of a show without start page (pausing the show pauses the stream), by an encrypted
+# show (one password prompt), then through the browser's music box.
 source "$(dirname "$0")/lib.sh"
 command -v pulseaudio >/dev/null && command -v pactl >/dev/null || {
   echo "pulseaudio and pactl are needed"
@@ -103,6 +103,26 @@ wait_corked no "the music did not resume with the show"
 e2e_key "$wid" Escape
 e2e_expect_exit "$E2E_PID" 0
 [ ! -e "$folder" ] || e2e_fail "$folder is still there after the slideshow ended"
+
+# An encrypted show: the password is asked for once; the worker that extracts the track
+# opens its own connection to the show with the password the prompt kept.
+e2e_build_show locked --password 'open sesame' --set SS_StartupPage=false --set SS_DelayTime=2 \
+  --set SS_UseEffects=false --set SS_UseRepeat=true "$E2E_DATA"/pictures/canon_ixus_v3.jpg \
+  "$E2E_WORK/first.wav"
+e2e_start_player locked
+login=$(e2e_wait_window 'Database Login' "$E2E_PID")
+xdotool windowactivate --sync "$login" 2>/dev/null || true
+xdotool type --delay 20 'open sesame'
+e2e_key "$login" Return
+expect_stream "$E2E_PID"
+expect_private_track
+xdotool search --onlyvisible --name '^Database Login$' >/dev/null 2>&1 &&
+  e2e_fail "the password was asked for a second time"
+e2e_shot encrypted_music
+wid=$(wait_full_screen "$E2E_PID")
+e2e_key "$wid" Escape
+e2e_expect_exit "$E2E_PID" 0
+[ -z "$(music_folders)" ] || e2e_fail "tracks left behind: $(music_folders)"
 
 # The browser plays nothing until its box is ticked.
 e2e_start_player show

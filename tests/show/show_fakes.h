@@ -87,12 +87,13 @@ class TFakeShowPanel : public TShowPanel {
   std::string Label;
 };
 
-class TFakeShowMusic : public TShowMusic {
+class TFakeShowMusic : public TMusicPort {
  public:
-  void StartMusic() override { Log += "start;", Playing = Loaded = true; }
+  void StartFirstMusic() override { Log += "start;", Playing = Loaded = true; }
   void PauseMusic() override { Log += "pause;", Playing = false; }
   void ResumeMusic() override { Log += "resume;", Playing = true; }
   void StopMusic() override { Log += "stop;", Playing = Loaded = false; }
+  void ChkMusicClick(bool) override { Log += "box;"; }
   bool Active() const override { return Loaded; }
   std::string Log;
   bool Playing = false, Loaded = false;

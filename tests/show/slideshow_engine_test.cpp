@@ -378,7 +378,6 @@ TEST_F(ShowEngineTest, AStepPendingAtTheEndEndsTheShowOnce) {
 
 TEST_F(ShowEngineTest, ActivationHappensOnce) {
   Start(3, 2);
-  EXPECT_EQ(Cat.CurMusic, 0);
   EXPECT_TRUE(Host.Inhibited);
   Clock.Advance(1500);
   Engine->FormActivate();  // the viewer came back from another window

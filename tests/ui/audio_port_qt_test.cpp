@@ -13,9 +13,10 @@
 #include <functional>
 
 #include "app/kestrin_utils.h"
-#include "show/background_music.h"
+#include "music/background_music.h"
 #include "support/show_fixture.h"
 #include "ui/audio_devices.h"
+#include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -81,9 +82,11 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   ASSERT_EQ(cat.MusicCount, 2);
 
   TAudioPortQt port;
-  TBackgroundMusic music(cat, port, QtTimerFactory());
-  cat.FirstMusic();
-  music.StartMusic();
+  TBackgroundMusic music(cat, port, QtTimerFactory(), QtPostToGuiThread());
+  // The slideshow's road: the first track is extracted by the catalogue's worker and
+  // plays once the event loop has its result.
+  music.StartFirstMusic();
+  ASSERT_TRUE(WaitFor([&] { return music.Loaded(); }, 5000));
   ASSERT_TRUE(music.Playing());
   EXPECT_TRUE(WaitFor([&] { return port.PositionMs() > 300; }, 5000)) << "the position advances";
   EXPECT_TRUE(WaitFor([&] { return port.DurationMs() > 0; }, 2000));
@@ -123,7 +126,7 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   cat.SetWaveOutAvailable(WaveOutAvailable);
   cat.OpenMusic();
   TAudioPortQt port;
-  TBackgroundMusic music(cat, port, QtTimerFactory());
+  TBackgroundMusic music(cat, port, QtTimerFactory(), QtPostToGuiThread());
   cat.FirstMusic();
   music.StartMusic();
   // Count the times the position falls well back after having advanced: once per loop.

@@ -17,7 +17,6 @@
 
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
-#include "browser/window/browser_music.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_source.h"
@@ -28,6 +27,7 @@
 #include "ui/image_view.h"
 #include "ui/input_helpers.h"
 #include "ui/key_input.h"
+#include "ui/music_qt.h"
 #include "ui/window_timer_qt.h"
 
 namespace qv {
@@ -180,7 +180,7 @@ class TFullScreen::TCataloguePort : public TBrowserCatalogue {
 // ---------------------------------------------------------------- window
 
 TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings,
-                         QScreen* screen, TBrowserMusic* music, QWidget* parent,
+                         QScreen* screen, TMusicPort* music, QWidget* parent,
                          TPictureSource* source)
     : QDialog(parent), FCatalogue(catalogue), FSettings(settings), FMusic(music) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -231,11 +231,10 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   ChkMusic->setToolTip("播放背景音乐");
   ChkMusic->setVisible(catalogue.HasMusic());
   if (!FMusic && catalogue.HasMusic()) {
-    FOwnMusic = std::make_unique<TBrowserMusicPlayer>(catalogue);
+    FOwnMusic = NewQtMusic(catalogue, QtTimerFactory());
     FMusic = FOwnMusic.get();
   }
   connect(ChkMusic, &QCheckBox::clicked, this, [this](bool on) {
-    // The first tick extracts the first track from the package: a long step.
     TBusyCursor busy;
     GuardEvent("ChkMusicClick", [&] {
       if (FMusic) FMusic->ChkMusicClick(on);
@@ -524,7 +523,7 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-                      TBrowserMusic* music, TPictureSource* source) {
+                      TMusicPort* music, TPictureSource* source) {
   GuardEvent("RunBrowserWindow", [&] {
     auto window =
         std::make_unique<TFullScreen>(catalogue, settings, screen, music, nullptr, source);

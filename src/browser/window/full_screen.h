@@ -13,6 +13,7 @@
 #include "app/catalogue.h"
 #include "app/settings_record.h"
 #include "browser/full_screen_logic.h"
+#include "music/music_port.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,15 +28,6 @@ class TPictureSource;
 class TThumbStrip;
 struct TPictureDocument;
 
-// The background music as the browser drives it: the check box turns it on and off,
-// closing the window stops it. The default plays nothing.
-class TBrowserMusic {
- public:
-  virtual ~TBrowserMusic() = default;
-  virtual void ChkMusicClick(bool checked) {}
-  virtual void StopMusic() {}
-};
-
 class TFullScreen : public QDialog {
   Q_OBJECT
  public:
@@ -46,7 +38,7 @@ class TFullScreen : public QDialog {
   // source: where the pictures come from (borrowed, fitted to this screen); null
   // makes one.
   TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-              TBrowserMusic* music = nullptr, QWidget* parent = nullptr,
+              TMusicPort* music = nullptr, QWidget* parent = nullptr,
               TPictureSource* source = nullptr);
   ~TFullScreen() override;
 
@@ -105,8 +97,8 @@ class TFullScreen : public QDialog {
 
   TMediaCatalogue& FCatalogue;
   const TSSExeSettings& FSettings;
-  TBrowserMusic* FMusic;
-  std::unique_ptr<TBrowserMusic> FOwnMusic;  // the music played when none was given
+  TMusicPort* FMusic;
+  std::unique_ptr<TMusicPort> FOwnMusic;  // the music played when none was given
   std::unique_ptr<TViewPort> FViewPort;
   std::unique_ptr<TFramePort> FFramePort;
   std::unique_ptr<TCataloguePort> FCataloguePort;
@@ -122,6 +114,6 @@ class TFullScreen : public QDialog {
 // Creates the browser on screen, loads its strip, runs it modally and frees it.
 // source: the program's picture source, or null for one of the window's own.
 void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-                      TBrowserMusic* music = nullptr, TPictureSource* source = nullptr);
+                      TMusicPort* music = nullptr, TPictureSource* source = nullptr);
 
 }  // namespace qv

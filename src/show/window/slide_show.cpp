@@ -15,12 +15,10 @@
 #include <QWheelEvent>
 
 #include "picture/picture_reader.h"
-#include "show/background_music.h"
 #include "show/show_rules.h"
 #include "show/window/caption_render.h"
 #include "picture/picture_source.h"
 #include "show/window/screen_awake.h"
-#include "ui/audio_port_qt.h"
 #include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
@@ -30,6 +28,7 @@
 #include "ui/input_helpers.h"
 #include "ui/key_input.h"
 #include "ui/message_box.h"
+#include "ui/music_qt.h"
 #include "ui/painted_icon.h"
 #include "ui/window_timer_qt.h"
 
@@ -95,26 +94,10 @@ QIcon GlyphIcon(TGlyph g) {
   return PaintedIcon([g](QPainter& p) { DrawGlyph(p, g); });
 }
 
-// The show's music port over the background music player.
-class TMusicPort : public TShowMusic {
- public:
-  TMusicPort(TMediaCatalogue& catalogue, const TTimerFactory& timers)
-      : FMusic(catalogue, FAudio, timers) {}
-  void StartMusic() override { FMusic.StartMusic(); }
-  void PauseMusic() override { FMusic.PauseMusic(); }
-  void ResumeMusic() override { FMusic.ResumeMusic(); }
-  void StopMusic() override { FMusic.StopMusic(); }
-  bool Active() const override { return FMusic.Active(); }
-
- private:
-  TAudioPortQt FAudio;
-  TBackgroundMusic FMusic;
-};
-
 }  // namespace
 
 TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       TTimerFactory timers, TShowMusic* music, QWidget* parent,
+                       TTimerFactory timers, TMusicPort* music, QWidget* parent,
                        TPictureSource* source)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), FCat(catalogue), FSettings(settings) {
   // Creation: no border, the whole monitor that holds the start page.
@@ -148,7 +131,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   FSource = source;
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
-    FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
+    FOwnMusic = NewQtMusic(catalogue, timers);
     music = FOwnMusic.get();
   }
   TSlideShowPorts ports;

@@ -39,7 +39,7 @@ class TSlideShow : public QDialog,
   // music (borrowed); null plays the catalogue's tracks through Qt Multimedia. source:
   // where the pictures come from (borrowed, fitted to this screen); null makes one.
   TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-             TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr,
+             TTimerFactory timers, TMusicPort* music = nullptr, QWidget* parent = nullptr,
              TPictureSource* source = nullptr);
   ~TSlideShow() override;
 
@@ -114,7 +114,7 @@ class TSlideShow : public QDialog,
   std::shared_ptr<const TPictureDocument> FShownDoc;
   bool FPreload = true;
   std::unique_ptr<TScreenAwake> FAwake;
-  std::unique_ptr<TShowMusic> FOwnMusic;
+  std::unique_ptr<TMusicPort> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
   bool FShown = false;
   bool FDone = false;

@@ -1,4 +1,4 @@
-#include "show/background_music.h"
+#include "music/background_music.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,8 +19,21 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 TBackgroundMusic::TBackgroundMusic(TMediaCatalogue& catalogue, TAudioPort& audio,
-                                   const TTimerFactory& timers)
-    : FCatalogue(catalogue), FAudio(audio), FPoll(timers()) {
+                                   const TTimerFactory& timers, TPostToOwner post)
+    : FCatalogue(catalogue), FAudio(audio), FPost(std::move(post)), FPoll(timers()) {
+  FPoll->SetInterval(0);
+  FPoll->OnTimer = [this] { TrackBarChange(); };
+  FAudio.OnEndOfMedia = [this] { EndOfMedia(); };
+  FAudio.OnError = [this] { PlayerError(); };
+}
+
+TBackgroundMusic::TBackgroundMusic(TMediaCatalogue& catalogue, std::unique_ptr<TAudioPort> audio,
+                                   const TTimerFactory& timers, TPostToOwner post)
+    : FOwnedAudio(std::move(audio)),
+      FCatalogue(catalogue),
+      FAudio(*FOwnedAudio),
+      FPost(std::move(post)),
+      FPoll(timers()) {
   FPoll->SetInterval(0);
   FPoll->OnTimer = [this] { TrackBarChange(); };
   FAudio.OnEndOfMedia = [this] { EndOfMedia(); };
@@ -28,63 +41,100 @@ TBackgroundMusic::TBackgroundMusic(TMediaCatalogue& catalogue, TAudioPort& audio
 }
 
 TBackgroundMusic::~TBackgroundMusic() {
-  Deactivate();
+  Quiet();
   FAudio.OnEndOfMedia = nullptr;
   FAudio.OnError = nullptr;
 }
 
+void TBackgroundMusic::StartFirstMusic() {
+  if (!FCatalogue.HasMusic()) return;
+  FFailuresInRow = 0;  // a new start may try the whole list again
+  FActive = true;
+  FPlaying = true;
+  RequestTrack(0);
+}
+
+void TBackgroundMusic::RequestTrack(int32_t Index) {
+  // The player lets go of the old file before the catalogue deletes it.
+  ReleasePlayer();
+  FExtracting = true;
+  FCatalogue.ExtractMusicAsync(Index, FPost, [this](bool ok) { TrackReady(ok); });
+}
+
+void TBackgroundMusic::TrackReady(bool ok) {
+  FExtracting = false;
+  if (!FActive) return;
+  if (ok && IsFile(FCatalogue.MusicTempFile) && StartTrack()) return;
+  TrackFailed();
+}
+
 void TBackgroundMusic::StartMusic() {
   if (!IsFile(FCatalogue.MusicTempFile)) return;
-  FFailuresInRow = 0;  // a new start may try the whole list again
+  if (FExtracting) {
+    FCatalogue.CancelMusicExtraction();
+    FExtracting = false;
+  }
+  FFailuresInRow = 0;
+  FActive = true;
+  FPlaying = true;
   if (!StartTrack()) TrackFailed();
 }
 
 bool TBackgroundMusic::StartTrack() {
-  Deactivate();  // the player is always made afresh
-  FTrackPosition = 0;
-  FTrackMax = 0;
-  FActive = true;
-  FPlaying = true;
+  ReleasePlayer();  // the player is always made afresh
+  FLoaded = true;
   FStarting = true;
   FStartFailed = false;
   const bool ok = SwallowFailures([&] {
     FAudio.SetSource(FCatalogue.MusicTempFile);
-    FAudio.Play();
+    if (FPlaying) FAudio.Play();
   });
   FStarting = false;
   FPoll->SetInterval(kPollMs);
-  FPoll->SetEnabled(true);
+  FPoll->SetEnabled(FPlaying);
   return ok && !FStartFailed;
 }
 
 void TBackgroundMusic::SeekMusic(int64_t Seconds) {
-  if (!FActive) return;
+  if (!FLoaded) return;
   SwallowFailures([&] { FAudio.SetPositionMs(std::max<int64_t>(Seconds, 0) * 1000); });
 }
 
 void TBackgroundMusic::PauseMusic() {
   if (!FActive) return;
-  SwallowFailures([&] { FAudio.Pause(); });
+  if (FLoaded) SwallowFailures([&] { FAudio.Pause(); });
   FPlaying = false;
   FPoll->SetEnabled(false);
 }
 
 void TBackgroundMusic::ResumeMusic() {
   if (!FActive) return;
-  SwallowFailures([&] { FAudio.Play(); });
   FPlaying = true;
+  if (!FLoaded) return;  // the track on its way starts playing when it is ready
+  SwallowFailures([&] { FAudio.Play(); });
   FPoll->SetEnabled(true);
 }
 
 void TBackgroundMusic::StopMusic() {
-  Deactivate();
+  Quiet();
 }
 
-void TBackgroundMusic::Deactivate() {
-  FPoll->SetEnabled(false);
-  if (!FActive) return;
+void TBackgroundMusic::Quiet() {
   FActive = false;
   FPlaying = false;
+  // Always: the worker's cursor closes with the window even when no track is on its
+  // way, and a late result never reaches a stopped music.
+  FCatalogue.CancelMusicExtraction();
+  FExtracting = false;
+  ReleasePlayer();
+}
+
+void TBackgroundMusic::ReleasePlayer() {
+  FPoll->SetEnabled(false);
+  FTrackPosition = 0;
+  FTrackMax = 0;
+  if (!FLoaded) return;
+  FLoaded = false;
   FReleasing = true;
   SwallowFailures([&] { FAudio.Stop(); });
   SwallowFailures([&] { FAudio.Release(); });
@@ -92,7 +142,7 @@ void TBackgroundMusic::Deactivate() {
 }
 
 void TBackgroundMusic::TrackBarChange() {
-  if (!FActive || !FPlaying) return;
+  if (!FLoaded || !FPlaying) return;
   int64_t duration = 0, position = 0;
   if (!SwallowFailures([&] {
         duration = FAudio.DurationMs();
@@ -105,7 +155,7 @@ void TBackgroundMusic::TrackBarChange() {
 }
 
 void TBackgroundMusic::EndOfMedia() {
-  if (!FActive || FStarting || FReleasing) return;
+  if (!FLoaded || FStarting || FReleasing) return;
   FFailuresInRow = 0;
   if (!FCatalogue.HasMusic()) return;
   if (FCatalogue.MusicCount == 1) {
@@ -121,7 +171,7 @@ void TBackgroundMusic::EndOfMedia() {
 }
 
 void TBackgroundMusic::PlayerError() {
-  if (FReleasing || !FActive) return;
+  if (FReleasing || !FLoaded) return;
   if (FStarting) {
     FStartFailed = true;  // the starter handles it when the port's call returns
     return;
@@ -132,25 +182,15 @@ void TBackgroundMusic::PlayerError() {
 void TBackgroundMusic::TrackFailed() {
   ++FFailuresInRow;
   if (!FCatalogue.HasMusic() || FFailuresInRow >= FCatalogue.MusicCount) {
-    Deactivate();  // every track failed in a row: quiet, no endless retries
+    Quiet();  // every track failed in a row: quiet, no endless retries
     return;
   }
   SwitchTrack();
 }
 
 void TBackgroundMusic::SwitchTrack() {
-  for (;;) {
-    Deactivate();
-    if (FCatalogue.HasNextMusic())
-      FCatalogue.NextMusic();
-    else
-      FCatalogue.FirstMusic();  // the list wraps to the first track of the same order
-    if (IsFile(FCatalogue.MusicTempFile) && StartTrack()) return;
-    if (++FFailuresInRow >= FCatalogue.MusicCount) {
-      Deactivate();
-      return;
-    }
-  }
+  // The list wraps to the first track of the same order.
+  RequestTrack(FCatalogue.HasNextMusic() ? FCatalogue.CurMusic + 1 : 0);
 }
 
 void TBackgroundMusic::ChkMusicClick(bool checked) {
@@ -163,10 +203,7 @@ void TBackgroundMusic::ChkMusicClick(bool checked) {
     return;
   }
   FMusicStarted = true;
-  if (FCatalogue.HasMusic()) {
-    FCatalogue.FirstMusic();
-    StartMusic();
-  }
+  StartFirstMusic();
 }
 
 }  // namespace qv

@@ -1,21 +1,23 @@
-// The browser's music box over the shared music player, with an audio port that only
-// records what it is asked: the first tick extracts and plays the first track under
-// the busy cursor, unticking pauses, ticking resumes the same track, closing the window
-// releases the player; without audio output the box stays hidden.
-#include "browser/window/browser_music.h"
-
+// The browser's music box over the music both windows play, with an audio port that
+// only records what it is asked: the first tick asks for the first track, which plays
+// once the worker has extracted it (the window's thread is not held up meanwhile),
+// unticking pauses, ticking resumes the same track, closing the window releases the
+// player; without audio output the box stays hidden.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <fstream>
 #include <iterator>
 
 #include "app/kestrin_utils.h"
 #include "app/window_timer.h"
 #include "browser/window/full_screen.h"
+#include "music/background_music.h"
 #include "support/fake_timer.h"
 #include "support/show_fixture.h"
+#include "ui/music_qt.h"
 
 namespace qv {
 namespace {
@@ -62,8 +64,8 @@ class BrowserMusicTest : public ::testing::Test {
     cat.OpenImages(false);
     cat.OpenThumbs();
     cat.OpenMusic();
-    music = std::make_unique<TBrowserMusicPlayer>(cat, std::make_unique<TRecordingAudio>(log),
-                                                  clock.Factory());
+    music = std::make_unique<TBackgroundMusic>(cat, std::make_unique<TRecordingAudio>(log),
+                                               clock.Factory(), QtPostToGuiThread());
     window = std::make_unique<TFullScreen>(cat, settings, nullptr, music.get());
   }
   void TearDown() override {
@@ -76,7 +78,7 @@ class BrowserMusicTest : public ::testing::Test {
   TMediaCatalogue cat;
   test::TFakeClock clock;
   std::vector<std::string> log;
-  std::unique_ptr<TBrowserMusicPlayer> music;
+  std::unique_ptr<TBackgroundMusic> music;
   std::unique_ptr<TFullScreen> window;
 };
 
@@ -86,10 +88,15 @@ TEST_F(BrowserMusicTest, TheBoxStartsPausesResumesAndClosingReleases) {
   EXPECT_FALSE(window->ChkMusic->isChecked());
 
   window->ChkMusic->click();
-  EXPECT_EQ(log, (std::vector<std::string>{"source first track (busy)", "play"}));
-  EXPECT_EQ(cat.MusicTempFile, AddBackslash(dir.Path()) + "QXSLMusic.MP3");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
-  EXPECT_TRUE(music->Music().Playing());
+  EXPECT_TRUE(music->Extracting());
+  // The track plays once the event loop has taken the worker's result.
+  QElapsedTimer waited;
+  waited.start();
+  while (log.empty() && waited.elapsed() < 10000) QApplication::processEvents();
+  EXPECT_EQ(log, (std::vector<std::string>{"source first track", "play"}));
+  EXPECT_EQ(cat.MusicTempFile, AddBackslash(dir.Path()) + "QXSLMusic.MP3");
+  EXPECT_TRUE(music->Playing());
 
   log.clear();
   window->ChkMusic->click();  // untick
@@ -100,7 +107,7 @@ TEST_F(BrowserMusicTest, TheBoxStartsPausesResumesAndClosingReleases) {
   log.clear();
   window->close();
   EXPECT_EQ(log, (std::vector<std::string>{"stop", "release"}));
-  EXPECT_FALSE(music->Music().Active());
+  EXPECT_FALSE(music->Active());
 }
 
 TEST_F(BrowserMusicTest, WithoutAudioOutputTheBoxIsHidden) {

@@ -1,5 +1,5 @@
 // The audio player the background music plays through: one file at a time. The
-// widgets give the Qt implementation (ui/audio_port_qt.h); the logic tests a fake.
+// program plays through its Qt implementation (ui/audio_port_qt.h); the tests use fakes.
 //
 // An implementation creates its playback machinery on the first SetSource after
 // construction or Release, and frees it in Release. Any call may throw; the music

@@ -1,7 +1,9 @@
 // The background music's sequencing against a fake player on a virtual clock, over a
-// real catalogue: loops, wrapping, shuffled orders, short and failing tracks, pause,
-// the browser's box and closing.
-#include "show/background_music.h"
+// real catalogue whose worker extracts the tracks: loops, wrapping, shuffled orders,
+// short and failing tracks, pause (also while a track is on its way), the browser's
+// box and closing (also while a track is on its way). No Qt: the ThreadSanitizer build
+// runs these too.
+#include "music/background_music.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "app/kestrin_utils.h"
 #include "support/fake_timer.h"
+#include "support/owner_queue.h"
 #include "support/show_fixture.h"
 
 namespace qv {
@@ -129,15 +132,26 @@ class MusicTest : public ::testing::Test {
     cat.SetWaveOutAvailable([audio] { return audio; });
     cat.OpenMusic();
     music.reset();  // one music object per port at a time
-    music = std::make_unique<TBackgroundMusic>(cat, audio_, clock.Factory());
+    music = std::make_unique<TBackgroundMusic>(cat, audio_, clock.Factory(), owner.Post());
   }
-  // What the slideshow does on activation.
+  // What the slideshow does on activation, then the event loop's turn.
   void Activate() {
-    if (cat.HasMusic()) {
-      cat.FirstMusic();
-      music->StartMusic();
+    if (cat.HasMusic()) music->StartFirstMusic();
+    Pump();
+  }
+  // The event loop's turn: every extraction asked for is finished and its result taken.
+  void Pump() {
+    do cat.WaitMusicExtraction();
+    while (owner.RunPending() > 0);
+  }
+  // Virtual time passes with the event loop turning every 10 ms.
+  void Run(int64_t ms) {
+    for (int64_t t = 0; t < ms; t += 10) {
+      clock.Advance(std::min<int64_t>(10, ms - t));
+      Pump();
     }
   }
+  test::TOwnerQueue owner;  // first: the catalogue's worker posts into it
   test::TTempDir dir;
   TSSExeSettings settings;
   TMediaCatalogue cat;
@@ -169,7 +183,7 @@ TEST_F(MusicTest, TracksFollowEachOtherAndTheListWraps) {
     audio_.Sources.clear();
     Open(c.tracks);
     Activate();
-    clock.Advance(c.runMs);
+    Run(c.runMs);
     EXPECT_EQ(audio_.Sources, c.played);
     const bool allFail = std::all_of(c.tracks.begin(), c.tracks.end(),
                                      [](auto& t) { return t.rfind("BAD", 0) == 0; });
@@ -184,10 +198,10 @@ TEST_F(MusicTest, OneTrackLoopsWithoutBeingExtractedAgain) {
   Activate();
   struct stat before {};
   ASSERT_EQ(::stat(cat.MusicTempFile.c_str(), &before), 0);
-  clock.Advance(179000);
+  Run(179000);
   EXPECT_EQ(music->TrackBarMax(), 180);
   EXPECT_EQ(music->TrackBarPosition(), 179);
-  clock.Advance(3 * 180000);
+  Run(3 * 180000);
   EXPECT_EQ(audio_.Count("source"), 1);
   EXPECT_EQ(audio_.Count("seek 0"), 3);
   EXPECT_TRUE(audio_.Playing());
@@ -200,7 +214,7 @@ TEST_F(MusicTest, OneTrackLoopsWithoutBeingExtractedAgain) {
   audio_.Log.clear();
   Open({"900"});
   Activate();
-  clock.Advance(5000);
+  Run(5000);
   EXPECT_EQ(audio_.Sources.size(), 1u);
   EXPECT_GE(audio_.Count("seek 0"), 4);
 }
@@ -210,7 +224,7 @@ TEST_F(MusicTest, AShuffledListRepeatsTheSameOrder) {
   const std::vector<int32_t> order = cat.MusicOrder;
   ASSERT_NE(order, (std::vector<int32_t>{0, 1, 2})) << "choose a seed that shuffles";
   Activate();
-  clock.Advance(2 * 6000 + 100);  // two rounds, then the first of the third
+  Run(2 * 6000 + 100);  // two rounds, then the first of the third
   std::vector<std::string> expected;
   for (int round = 0; round < 3; ++round)
     for (int32_t k : order) expected.push_back(std::to_string((k + 1) * 1000));
@@ -221,18 +235,18 @@ TEST_F(MusicTest, AShuffledListRepeatsTheSameOrder) {
 TEST_F(MusicTest, PauseHoldsTheTrackAndResumeContinuesIt) {
   Open({"10000", "20000"});
   Activate();
-  clock.Advance(3000);
+  Run(3000);
   music->PauseMusic();
   EXPECT_FALSE(music->Playing());
   const int64_t held = music->TrackBarPosition();
-  clock.Advance(60000);  // no poll and no end while paused
+  Run(60000);  // no poll and no end while paused
   EXPECT_EQ(music->TrackBarPosition(), held);
   EXPECT_EQ(audio_.Sources.size(), 1u);
   EXPECT_EQ(audio_.PositionMs(), 3000);
   music->ResumeMusic();
-  clock.Advance(6900);
+  Run(6900);
   EXPECT_EQ(audio_.Sources.size(), 1u) << "the same track continues";
-  clock.Advance(200);
+  Run(200);
   EXPECT_EQ(audio_.Sources, (std::vector<std::string>{"10000", "20000"}));
   // Pause and resume do nothing once the music is stopped.
   music->StopMusic();
@@ -248,15 +262,16 @@ TEST_F(MusicTest, TheBrowserBoxStartsOncePausesAndResumes) {
   EXPECT_FALSE(music->MusicStarted());
   music->ChkMusicClick(true);
   EXPECT_TRUE(music->MusicStarted());
+  Pump();
   EXPECT_TRUE(music->Playing());
-  clock.Advance(4000);
+  Run(4000);
   music->ChkMusicClick(false);
-  clock.Advance(30000);
+  Run(30000);
   music->ChkMusicClick(true);
   EXPECT_TRUE(music->Playing());
   EXPECT_EQ(audio_.Count("source"), 1) << "ticking again resumes, it does not restart the list";
   EXPECT_EQ(audio_.PositionMs(), 4000);
-  clock.Advance(6100);
+  Run(6100);
   EXPECT_EQ(audio_.Sources, (std::vector<std::string>{"10000", "20000"}));
 }
 
@@ -266,7 +281,7 @@ TEST_F(MusicTest, WithoutAudioOutputThereIsNoMusic) {
   EXPECT_FALSE(cat.HasMusic());  // the browser hides its box; the slideshow never starts
   Activate();
   music->ChkMusicClick(true);
-  clock.Advance(20000);
+  Run(20000);
   EXPECT_TRUE(audio_.Log.empty());
   // A missing file starts nothing either.
   cat.MusicTempFile = dir.File("gone.mp3");
@@ -277,16 +292,64 @@ TEST_F(MusicTest, WithoutAudioOutputThereIsNoMusic) {
 TEST_F(MusicTest, StopMusicAlwaysReleasesThePlayer) {
   Open({"10000", "20000"});
   Activate();
-  clock.Advance(1000);
+  Run(1000);
   audio_.ThrowOnStop = true;
   music->StopMusic();
   EXPECT_EQ(audio_.Log.back(), "release");
   EXPECT_FALSE(music->Active());
   const size_t calls = audio_.Log.size();
-  clock.Advance(30000);  // the poll is disarmed and nothing restarts
+  Run(30000);  // the poll is disarmed and nothing restarts
   EXPECT_EQ(audio_.Log.size(), calls);
   music.reset();  // destroying after StopMusic touches the player no more
   EXPECT_EQ(audio_.Log.size(), calls);
+}
+
+TEST_F(MusicTest, ATrackOnItsWayFollowsPauseAndStop) {
+  // Paused before the first track is ready: it is loaded but waits for the resume.
+  Open({"10000", "20000"});
+  music->StartFirstMusic();
+  EXPECT_TRUE(music->Active());
+  EXPECT_TRUE(music->Extracting());
+  music->PauseMusic();
+  Pump();
+  EXPECT_EQ(audio_.Log, (std::vector<std::string>{"source"}));
+  EXPECT_TRUE(music->Loaded());
+  Run(5000);
+  EXPECT_EQ(audio_.PositionMs(), 0);
+  music->ResumeMusic();
+  Run(2000);
+  EXPECT_EQ(audio_.PositionMs(), 2000);
+
+  // Stopped (the window closes) while a track is on its way: the player stays
+  // released, nothing is loaded afterwards.
+  Run(8000);  // into the second track
+  audio_.Log.clear();
+  music->PauseMusic();
+  music->ResumeMusic();
+  music->StartFirstMusic();
+  music->StopMusic();
+  Pump();
+  Run(30000);
+  EXPECT_EQ(std::count(audio_.Log.begin(), audio_.Log.end(), "source"), 0);
+  EXPECT_FALSE(music->Active());
+  EXPECT_FALSE(music->Loaded());
+
+  // Destroyed while a track is on its way: the late result finds nobody.
+  music->StartFirstMusic();
+  music.reset();
+  Pump();
+  EXPECT_EQ(std::count(audio_.Log.begin(), audio_.Log.end(), "source"), 0);
+}
+
+TEST_F(MusicTest, ATrackThatCannotBeExtractedIsSkipped) {
+  Open({"3000", "4000"});
+  // The second track's record is gone from the order: its extraction fails, the list
+  // goes on with the first.
+  cat.MusicOrder[1] = 7;
+  Activate();
+  Run(3500);
+  EXPECT_EQ(audio_.Sources, (std::vector<std::string>{"3000", "3000"}));
+  EXPECT_TRUE(music->Playing());
 }
 
 }  // namespace
