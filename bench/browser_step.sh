@@ -23,6 +23,8 @@ for tool in Xvfb openbox xdotool xprop dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (bash scripts/setup)"; exit 1; }
 done
 [ -x "$PACK" ] && [ -x "$PLAYER" ] || { echo "build quorvex and quorvex-pack first"; exit 1; }
+# The benchmarks build only when asked: switch them on in this build folder.
+cmake -S . -B "$BUILD" -DQV_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target step_probe >/dev/null
 PROBE=$BUILD/bench/step_probe
 if ! command -v qimgv >/dev/null; then
