@@ -9,6 +9,7 @@
 #include "app/catalogue.h"
 #include "app/kestrin_utils.h"
 #include "app/package_schema.h"
+#include "base/failure_guard.h"
 #include "base/file_util.h"
 #include "db/database.h"
 #include "db/table.h"
@@ -68,11 +69,11 @@ void TMusicExtractor::Request(const TRequest& request, TPostToOwner post, TDone 
   }
   // FCursor is set only once its open succeeded; while the worker runs it is not asked
   // anything here.
-  bool cursorOk = FCursor && FCursorFile == request.DatabaseFile &&
-                  FCursorOffset == request.StartOffset;
+  bool cursorOk =
+      FCursor && FCursorFile == request.DatabaseFile && FCursorOffset == request.StartOffset;
   if (!cursorOk) {
     if (!idle) Cancel(request.Previous);
-    try {
+    cursorOk = SwallowFailures("music cursor", [&] {
       CloseCursor();
       // A connection of the worker's own (its own file handle, table storage and
       // cipher state), so that nothing the worker reads through is shared with the
@@ -93,11 +94,8 @@ void TMusicExtractor::Request(const TRequest& request, TPostToOwner post, TDone 
       FCursor = std::move(cursor);
       FCursorFile = request.DatabaseFile;
       FCursorOffset = request.StartOffset;
-      cursorOk = true;
-    } catch (...) {
-      CloseCursor();
-      cursorOk = false;
-    }
+    });
+    if (!cursorOk) CloseCursor();
   }
   TShared::TJob job;
   job.Request = request;
@@ -130,18 +128,15 @@ void TMusicExtractor::Run() {
     TBytes bytes;
     const int32_t recNo = job.Request.Record + 1;
     if (job.Request.Record >= 0 && FCursor && !job.Request.Folder.empty()) {
-      try {
+      read = SwallowFailuresOr(false, "music read", [&] {
         TTinyTable& db = *FCursor;
         db.SetRecNo(recNo);
-        if (db.Active() && db.RecNo() == recNo) {
-          ext = MusicExtension(db.FieldByName(package::musics::kFileName).AsString());
-          auto stream = db.CreateBlobStream(db.FieldByName(package::musics::kMusicData), bmRead);
-          bytes = stream->Bytes();
-          read = true;
-        }
-      } catch (...) {
-        read = false;
-      }
+        if (!db.Active() || db.RecNo() != recNo) return false;
+        ext = MusicExtension(db.FieldByName(package::musics::kFileName).AsString());
+        auto stream = db.CreateBlobStream(db.FieldByName(package::musics::kMusicData), bmRead);
+        bytes = stream->Bytes();
+        return true;
+      });
     }
 
     lock.lock();
@@ -153,13 +148,13 @@ void TMusicExtractor::Run() {
     bool written = false;
     std::string file;
     if (current && read) {
-      try {
-        if (!lastWritten.empty() && lastWritten != job.Request.Previous)
-          ForceDeleteFile(lastWritten);
-        file = WriteMusicTempFile(job.Request.Folder, ext, job.Request.Previous, bytes, &written);
-      } catch (...) {
+      if (!SwallowFailures("music write", [&] {
+            if (!lastWritten.empty() && lastWritten != job.Request.Previous)
+              ForceDeleteFile(lastWritten);
+            file =
+                WriteMusicTempFile(job.Request.Folder, ext, job.Request.Previous, bytes, &written);
+          }))
         written = false;
-      }
     }
     bytes = TBytes();
 
@@ -179,10 +174,7 @@ void TMusicExtractor::Run() {
         if (done) done(written, file);
       };
       lock.unlock();
-      try {
-        job.Post(std::move(report));
-      } catch (...) {
-      }
+      SwallowFailures("music report", [&] { job.Post(std::move(report)); });
       lock.lock();
     }
     s.Running = false;
@@ -207,14 +199,8 @@ void TMusicExtractor::Cancel(const std::string& keep) {
 
 void TMusicExtractor::CloseCursor() {
   // On the owner's thread, with the worker idle.
-  try {
-    FCursor.reset();
-  } catch (...) {
-  }
-  try {
-    FDatabase.reset();
-  } catch (...) {
-  }
+  SwallowFailures("music cursor close", [&] { FCursor.reset(); });
+  SwallowFailures("music database close", [&] { FDatabase.reset(); });
 }
 
 void TMusicExtractor::WaitIdle() {
