@@ -33,18 +33,8 @@ if ! command -v qimgv >/dev/null; then
     >/dev/null 2>&1 || echo "qimgv could not be installed: its figure is left out"
 fi
 
-W=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local i
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
-  rm -rf "$W"
-}
-trap cleanup EXIT
-mkdir -p "$W/xdg" "$W/home" "$W/tmp"
-chmod 700 "$W/xdg"
-export XDG_RUNTIME_DIR=$W/xdg HOME=$W/home TMPDIR=$W/tmp LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source bench/lib.sh
+bench_begin
 
 # ---- the pictures: the 22 MP photo at 6000 x 4000, a coloured patch in the middle of
 # each, saved at quality 90 (about 5 MB each, like a camera's)
@@ -74,17 +64,7 @@ LIST=$(IFS=,; echo "${COLOURS[*]}")
 LAST=${COLOURS[${#COLOURS[@]} - 1]}
 
 # ---- a display of our own
-fdfile=$W/display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
-PIDS+=($!)
-until [ -s "$fdfile" ]; do sleep 0.05; done
-export DISPLAY=":$(head -n1 "$fdfile")"
-openbox --sm-disable >/dev/null 2>&1 &
-PIDS+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -n1)
-PIDS+=("$(echo "$bus" | sed -n 2p)")
+bench_display 1280x1024
 
 # ---- ours: start page, Browse, then the steps
 "$CACHE/show" >/dev/null 2>&1 &

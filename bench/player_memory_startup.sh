@@ -28,18 +28,8 @@ for tool in Xvfb openbox xdotool vips /usr/bin/import dbus-daemon; do
 done
 [ -x "$PACK" ] && [ -x "$PLAYER" ] || { echo "build quorvex and quorvex-pack first"; exit 1; }
 
-W=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local i
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
-  rm -rf "$W"
-}
-trap cleanup EXIT
-mkdir -p "$W/xdg" "$W/home" "$W/tmp"
-chmod 700 "$W/xdg"
-export XDG_RUNTIME_DIR=$W/xdg HOME=$W/home TMPDIR=$W/tmp LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source bench/lib.sh
+bench_begin
 
 # ---- the pictures: a handful of sizes scaled from the 22 MP photo, each encoded at
 # five qualities.
@@ -88,21 +78,10 @@ echo "show: $(ls "$PICS" | wc -l) pictures, $(du -h "$CACHE/show" | cut -f1)"
 
 # ---- a display of our own, with a session bus as a desktop has one (without it every
 # start spends time autolaunching a bus for the X display)
-fdfile=$W/display
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
-PIDS+=($!)
-until [ -s "$fdfile" ]; do sleep 0.05; done
-export DISPLAY=":$(head -n1 "$fdfile")"
-openbox --sm-disable >/dev/null 2>&1 &
-PIDS+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -n1)
-PIDS+=("$(echo "$bus" | sed -n 2p)")
+bench_display 1920x1080
 
 pixel() { /usr/bin/import -window "${3:-root}" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'; }
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 PROBE=$BUILD/bench/startup_probe
 # The benchmarks build only when asked: switch them on in this build folder.
 cmake -S . -B "$BUILD" -DQV_BENCH=ON >/dev/null

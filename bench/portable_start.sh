@@ -27,38 +27,17 @@ done
 cmake --build "$BUILD" --target startup_probe >/dev/null
 PROBE=$BUILD/bench/startup_probe
 
-W=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local i
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
-  rm -rf "$W"
-}
-trap cleanup EXIT
-mkdir -p "$W/xdg" "$W/home" "$W/tmp"
-chmod 700 "$W/xdg"
-export XDG_RUNTIME_DIR=$W/xdg HOME=$W/home TMPDIR=$W/tmp LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CACHE_HOME
+source bench/lib.sh
+bench_begin
 
 PICS=(tests/data/pictures/canon_ixus_v3.jpg tests/data/pictures/samsung_gt-i9000_orient6.jpg
   tests/data/pictures/casio_qv-7000sx_noexif.jpg)
 "$PACK" build --out "$W/thin" --thin --player "$PLAYER" --set 'SS_Caption=Portable bench' "${PICS[@]}" >/dev/null
 "$PACK" build --out "$W/portable" --runtime "$HEAD" --set 'SS_Caption=Portable bench' "${PICS[@]}" >/dev/null
 
-fdfile=$W/display
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
-PIDS+=($!)
-until [ -s "$fdfile" ]; do sleep 0.05; done
-export DISPLAY=":$(head -n1 "$fdfile")"
-openbox --sm-disable >/dev/null 2>&1 &
-PIDS+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -n1)
-PIDS+=("$(echo "$bus" | sed -n 2p)")
+bench_display 1920x1080
 
 pixel() { /usr/bin/import -window "$3" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'; }
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 # The colour of the preview's middle, from a first untimed run (which also brings the
 # files into the page cache).
