@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <algorithm>
 
+#include "picture/pool_task.h"
+
 namespace qv {
 
 TDecodeAhead::TDecodeAhead(TMediaCatalogue& catalogue, QSize fitWithin)
@@ -16,7 +18,7 @@ TDecodeAhead::~TDecodeAhead() {
     std::lock_guard lock(FMutex);
     for (auto& s : FSlots) s->Cancelled = true;
   }
-  FPool.waitForDone();
+  WaitPoolIdle(FPool);
 }
 
 void TDecodeAhead::Want(const std::vector<int32_t>& positions) {
@@ -68,7 +70,7 @@ void TDecodeAhead::Start(int32_t record) {
     FSlots.push_back(slot);
   }
   const QSize fit = FFit;
-  FPool.start([this, slot, bytes = std::move(bytes), fit] {
+  StartPoolTask(FPool, [this, slot, bytes = std::move(bytes), fit] {
     {
       std::lock_guard lock(FMutex);
       if (slot->Cancelled) {
@@ -107,7 +109,7 @@ size_t TDecodeAhead::Kept() const {
 }
 
 void TDecodeAhead::WaitIdle() {
-  FPool.waitForDone();
+  WaitPoolIdle(FPool);
 }
 
 }  // namespace qv

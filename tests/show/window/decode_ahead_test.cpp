@@ -84,5 +84,26 @@ TEST_F(DecodeAheadTest, PositionsFollowThePlayOrder) {
   EXPECT_EQ(p->Facts.Format, "gif");
 }
 
+// Seeks back and forth faster than the pictures decode: decodes no longer wanted are
+// cancelled mid-way, what is taken is the right picture, and the window closing with a
+// decode in flight waits for it. Run under ThreadSanitizer as well.
+TEST_F(DecodeAheadTest, ChangesOfMindAndClosingWhileDecoding) {
+  const TPicture small = ReadPicture(DataFile("canon_ixus_v3.jpg"), QSize(320, 240));
+  for (int round = 0; round < 3; ++round) {
+    TDecodeAhead ahead(Cat, QSize(320, 240));
+    for (int i = 0; i < 30; ++i) {
+      ahead.Want({(i * 3 + round) % 5, (i + 1) % 5});
+      EXPECT_LE(ahead.Kept(), TDecodeAhead::kMaxKept);
+      if (i % 10 == 9) {
+        ahead.Want({1});
+        std::optional<TPicture> b = ahead.Take(1);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->Image, small.Image);
+      }
+    }
+    ahead.Want({0, 3});  // the big one is decoding when the window goes
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
