@@ -20,6 +20,7 @@
 #include "browser/window/full_screen.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_reader.h"
+#include "picture/picture_source.h"
 
 namespace {
 
@@ -94,19 +95,16 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   for (int i = 0; i < window->ListView->Count(); ++i)
     bytes += size_t(window->ListView->Item(i).Bitmap.sizeInBytes());
-  const bool shown = window->ImageView != nullptr && cat.CurFileName == "D:\\Fotos\\IMG_0.JPG";
+  const bool shown = window->Shown() && window->Shown()->Stored.FileName == "D:\\Fotos\\IMG_0.JPG";
   window.reset();
 
   // The same thumbnails decoded serially on one thread, records read the same way.
   clock.restart();
   std::vector<QImage> serial;
-  for (int n = 1; n <= cat.ImageCount; ++n) {
-    cat.ThumbDB.SetRecNo(n);
-    TBytes data =
-        cat.ThumbDB
-            .CreateBlobStream(cat.ThumbDB.FieldByName(qv::package::thumbs::kThumbData), qv::bmRead)
-            ->Bytes();
-    qv::TPicture pic = qv::ReadPicture(data);
+  for (int n = 0; n < cat.ImageCount; ++n) {
+    qv::TStoredThumbnail stored;
+    cat.ReadThumbnail(n, stored);
+    qv::TPicture pic = qv::ReadPicture(stored.Data);
     const qv::TIntRect r = qv::ThumbPictureRect(pic.Image.width(), pic.Image.height(), 0, 0);
     serial.push_back(
         pic.Image.scaled(r.Width, r.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -21,7 +21,7 @@
 #include "app/show_fixture.h"
 #include "picture/picture_reader.h"
 #include "ratio_reporter.h"
-#include "show/window/decode_ahead.h"
+#include "picture/picture_source.h"
 #include "show/window/slide_show.h"
 #include "support/fake_timer.h"
 #include "ui/image_view.h"
@@ -76,7 +76,7 @@ struct TShowRig {
     Cat.OpenImages(false);
     Cat.OpenMusic();
     Window = std::make_unique<TSlideShow>(Cat, Settings, nullptr, Clock.Factory());
-    Window->SetDecodeAhead(decodeAhead);
+    Window->SetPreload(decodeAhead);
     Window->show();
     Settle();
   }
@@ -84,7 +84,7 @@ struct TShowRig {
   // finishes the next picture.
   void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    if (TDecodeAhead* ahead = Window->DecodeAhead()) ahead->WaitIdle();
+    Window->Source().WaitIdle();
   }
 };
 

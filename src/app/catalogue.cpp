@@ -103,7 +103,6 @@ void TMediaCatalogue::SetStartup(const TStartupState& s) {
   TempParent = s.TempParent;
   OSClass = s.OSClass;
   MusicTempFile = s.MusicTempFile;
-  CurFileSize = s.CurFileSize;
 }
 
 TRandomPick TMediaCatalogue::NewPick() {
@@ -152,58 +151,74 @@ void TMediaCatalogue::BuildMusicOrder(bool Shuffle) {
   }
 }
 
-void TMediaCatalogue::LoadImage(int32_t Index, TImageViewSink* View) {
+int32_t TMediaCatalogue::RecordAt(int32_t Index) const {
+  if (Index < 0 || size_t(Index) >= ImageOrder.size()) return -1;
+  return ImageOrder[size_t(Index)];
+}
+
+int32_t TMediaCatalogue::LoadImage(int32_t Index) {
   CurImage = Index;
+  return RecordAt(Index);
+}
+
+int32_t TMediaCatalogue::LoadCurrentImage() {
+  if (CurImage < 0 || CurImage > ImageCount - 1) CurImage = 0;
+  return LoadImage(CurImage);
+}
+
+void TMediaCatalogue::PrevImage() {
+  if (HasPrevImage()) --CurImage;
+}
+
+void TMediaCatalogue::NextImage() {
+  if (HasNextImage()) ++CurImage;
+}
+
+void TMediaCatalogue::FirstImage() {
+  CurImage = 0;
+}
+
+void TMediaCatalogue::LastImage() {
+  CurImage = ImageCount - 1;
+}
+
+bool TMediaCatalogue::ReadImage(int32_t Record, TStoredImage& Out) {
+  Out = TStoredImage();
   try {
-    if (Index < 0 || size_t(Index) >= ImageOrder.size()) return;
-    const int recNo = ImageOrder[size_t(Index)] + 1;
+    const int recNo = Record + 1;
+    if (Record < 0 || !ImageDB.Active()) return false;
     ImageDB.SetRecNo(recNo);
-    // The cursor ignores a record number it does not have; the facts of another record
-    // must not be taken for this one.
-    if (!ImageDB.Active() || ImageDB.RecNo() != recNo) return;
-    CurFileName = ImageDB.FieldByName(package::images::kFileName).AsString();
-    CurFileDateTime = ImageDB.FieldByName(package::images::kFileDateTime).AsDateTime();
-    CurExifDateTime = ImageDB.FieldByName(package::images::kExifDateTime).AsDateTime();
-    auto stream =
-        ImageDB.CreateBlobStream(ImageDB.FieldByName(package::images::kImageData), bmRead);
-    CurFileSize = stream->Size();
-    if (!View) return;
-    bool shown = false;
-    try {
-      shown = View->LoadPicture(stream->Bytes());
-    } catch (...) {
-      shown = false;
-    }
-    if (!shown) View->Blank();
+    if (ImageDB.RecNo() != recNo) return false;
+    Out.Facts.FileName = ImageDB.FieldByName(package::images::kFileName).AsString();
+    Out.Facts.FileDateTime = ImageDB.FieldByName(package::images::kFileDateTime).AsDateTime();
+    Out.Facts.ExifDateTime = ImageDB.FieldByName(package::images::kExifDateTime).AsDateTime();
+    Out.Data =
+        ImageDB.CreateBlobStream(ImageDB.FieldByName(package::images::kImageData), bmRead)->Bytes();
+    Out.Facts.FileSize = int64_t(Out.Data.size());
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
-void TMediaCatalogue::LoadCurrentImage(TImageViewSink* View) {
-  if (CurImage < 0 || CurImage > ImageCount - 1) CurImage = 0;
-  LoadImage(CurImage, View);
-}
-
-void TMediaCatalogue::PrevImage(TImageViewSink* View) {
-  if (!HasPrevImage()) return;
-  --CurImage;
-  if (View) LoadImage(CurImage, View);
-}
-
-void TMediaCatalogue::NextImage(TImageViewSink* View) {
-  if (!HasNextImage()) return;
-  ++CurImage;
-  if (View) LoadImage(CurImage, View);
-}
-
-void TMediaCatalogue::FirstImage(TImageViewSink* View) {
-  CurImage = 0;
-  if (View) LoadImage(CurImage, View);
-}
-
-void TMediaCatalogue::LastImage(TImageViewSink* View) {
-  CurImage = ImageCount - 1;
-  if (View) LoadImage(CurImage, View);
+bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
+  Out = TStoredThumbnail();
+  try {
+    const int recNo = Record + 1;
+    if (Record < 0 || !ThumbDB.Active()) return false;
+    ThumbDB.SetRecNo(recNo);
+    if (ThumbDB.RecNo() != recNo) return false;
+    TTinyTable& t = ThumbDB;
+    Out.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
+    Out.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
+    Out.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();
+    Out.FileSize = t.FieldByName(package::thumbs::kSize).AsInteger();
+    Out.ImageType = t.FieldByName(package::thumbs::kImageType).AsInteger();
+    Out.Data = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void TMediaCatalogue::OpenMusic() {
@@ -258,19 +273,28 @@ void TMediaCatalogue::FirstMusic() {
   ExtractMusic(0);
 }
 
+namespace {
+void CloseCursor(TTinyTable& t) {
+  try {
+    if (t.Active()) t.Close();
+  } catch (...) {
+    // A read-only cursor loses nothing by a failed close.
+  }
+}
+}  // namespace
+
+void TMediaCatalogue::CloseImages() {
+  CloseCursor(ImageDB);
+  CloseCursor(ThumbDB);
+}
+
+void TMediaCatalogue::CloseMusic() {
+  CloseCursor(MusicDB);
+}
+
 void TMediaCatalogue::Close() {
-  try {
-    ImageDB.Close();
-  } catch (...) {
-  }
-  try {
-    MusicDB.Close();
-  } catch (...) {
-  }
-  try {
-    ThumbDB.Close();
-  } catch (...) {
-  }
+  CloseImages();
+  CloseMusic();
   if (!MusicTempFile.empty()) ForceDeleteFile(MusicTempFile);
 }
 

@@ -1,11 +1,12 @@
 // The media catalogue: the one way the slideshow and the browser reach the images and
-// music stored in the package. It owns three read-only cursors over the package, the
-// play orders, the current positions and the facts of the image loaded last, and it
-// extracts the current music track to a file the audio player can open.
+// music stored in the package. It owns three read-only cursors over the package (no one
+// else touches them), the play orders and the current positions, reads thumbnails, and
+// extracts the current music track to a file the audio player can open. The pictures
+// themselves are read and decoded by the picture source (picture/picture_source.h),
+// whose workers read through readers of their own (app/stored_image.h).
 //
 // Every operation swallows its own failures and keeps the state it reached; none
-// throws and none reports anything. The catalogue never calls back into a window,
-// except through the image view handed to a load.
+// throws and none reports anything. The catalogue never calls back into a window.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +16,10 @@
 
 #include "app/settings_record.h"
 #include "app/startup.h"
+#include "app/stored_image.h"
 #include "db/table.h"
 
 namespace qv {
-
-// The picture side of a view that LoadImage shows an image in.
-class TImageViewSink {
- public:
-  virtual ~TImageViewSink() = default;
-  // Decodes a whole image file (format recognised from its content, JPEG and TIFF turned
-  // upright by their orientation tag) and shows it. False when it cannot be decoded.
-  virtual bool LoadPicture(const TBytes& stream) = 0;
-  // Shows a blank picture and stops a running transition.
-  virtual void Blank() = 0;
-};
 
 // A uniform pick in 0 ... k-1 (k >= 1).
 using TRandomPick = std::function<int32_t(int32_t k)>;
@@ -71,19 +62,30 @@ class TMediaCatalogue {
   // (Re)opens ThumbDB on "Thumbs".
   void OpenThumbs();
   void BuildImageOrder(bool Shuffle);
-  // CurImage := Index, then loads the record at ImageOrder[Index] into the Cur* facts
-  // and View (blanked when the picture does not decode). With Index outside ImageOrder
-  // nothing else changes. View may be null: then only the facts are read.
-  void LoadImage(int32_t Index, TImageViewSink* View);
+  // CurImage := Index; returns the record (0-based) at ImageOrder[Index], or -1 when
+  // Index lies outside the order. The window shows that record's picture.
+  int32_t LoadImage(int32_t Index);
   // LoadImage of CurImage, after moving an out-of-range CurImage to 0.
-  void LoadCurrentImage(TImageViewSink* View);
+  int32_t LoadCurrentImage();
   bool HasPrevImage() const { return CurImage > 0; }
   bool HasNextImage() const { return CurImage < ImageCount - 1; }
-  // Position moves; the image is loaded only when View is given.
-  void PrevImage(TImageViewSink* View = nullptr);
-  void NextImage(TImageViewSink* View = nullptr);
-  void FirstImage(TImageViewSink* View = nullptr);
-  void LastImage(TImageViewSink* View = nullptr);
+  // Position moves.
+  void PrevImage();
+  void NextImage();
+  void FirstImage();
+  void LastImage();
+  // The record (0-based) at a position of the play order; -1 outside it.
+  int32_t RecordAt(int32_t Index) const;
+  int32_t CurRecord() const { return RecordAt(CurImage); }
+  // Where the package lies, for readers of its own (the picture source's workers).
+  TPackageRef Package() const { return {DatabaseFile, StartOffset}; }
+  // Reads an image record (0-based) through the catalogue's own cursor.
+  bool ReadImage(int32_t Record, TStoredImage& Out);
+
+  // ---- thumbnails ----
+  // Reads thumbnail record (0-based) of "Thumbs"; false when it cannot be read (Out
+  // then holds what was read before the failure).
+  bool ReadThumbnail(int32_t Record, TStoredThumbnail& Out);
 
   // ---- music ----
   // (Re)opens MusicDB; MusicCount := its record count; CurMusic := 1; builds MusicOrder
@@ -99,6 +101,10 @@ class TMediaCatalogue {
   void NextMusic();
   void FirstMusic();
 
+  // Closes the images' and thumbnails' cursors (a window closing).
+  void CloseImages();
+  // Closes the music cursor.
+  void CloseMusic();
   // The start page's close: closes the three cursors and deletes the extracted track.
   void Close();
 
@@ -119,21 +125,17 @@ class TMediaCatalogue {
   int32_t ImageCount = 0;
   int32_t CurImage = 0;
   std::vector<int32_t> ImageOrder;
-  std::string CurFileName;  // UTF-8
-  int64_t CurFileSize = 0;
-  double CurFileDateTime = 0;
-  double CurExifDateTime = 0;
 
   int32_t MusicCount = 0;
   int32_t CurMusic = 0;
   std::vector<int32_t> MusicOrder;
   std::string MusicTempFile;
 
+ private:
   TTinyTable ImageDB;
   TTinyTable MusicDB;
   TTinyTable ThumbDB;
 
- private:
   void OpenCursor(TTinyTable& cursor, const std::string& tableName);
   TRandomPick NewPick();
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/picture_facts.h"
 
@@ -108,6 +109,8 @@ class TBrowserCatalogue {
   virtual ~TBrowserCatalogue() = default;
   // Loads image position index into the view (blank when it does not decode).
   virtual void LoadImage(int index) = 0;
+  // The positions likely to be shown next, most likely first: decoded ahead.
+  virtual void Preload(const std::vector<int>& indices) = 0;
   virtual int ImageCount() const = 0;
   virtual std::string CurFileName() const = 0;
   virtual int64_t CurFileSize() const = 0;

@@ -5,6 +5,7 @@
 #include "app/swallow_failures.h"
 #include "browser/info_texts.h"
 #include "browser/magnifier_geometry.h"
+#include "browser/strip_rules.h"
 #include "browser/zoom_rules.h"
 
 namespace qv {
@@ -61,6 +62,7 @@ bool TFullScreenLogic::FormKeyDown(int key) {
 void TFullScreenLogic::ListViewChange(int index) {
   FFrame.BeginBusy();
   if (index != CurIndex) {
+    const int previous = CurIndex;
     CurIndex = index;
     FView.LockPainting();
     SwallowFailures([&] {
@@ -82,6 +84,8 @@ void TFullScreenLogic::ListViewChange(int index) {
         FillInfoPanel();
       else
         InfoDirty = true;
+      // The neighbours in the direction of travel decode while this one is looked at.
+      FCatalogue.Preload(PreloadPositions(previous, CurIndex, FCatalogue.ImageCount()));
     });
     FView.UnlockPainting();
   }

@@ -5,6 +5,14 @@
 
 namespace qv {
 
+std::vector<int> PreloadPositions(int from, int to, int count) {
+  const int step = from >= 0 && to < from ? -1 : 1;
+  std::vector<int> out;
+  for (int p : {to + step, to + 2 * step, to - step, to - 2 * step})
+    if (p >= 0 && p < count && p != to && out.size() < 3) out.push_back(p);
+  return out;
+}
+
 TFrameStyle ThumbFrameStyle(bool focused, bool selected) {
   if (focused && selected) return {49, 106, 197, 5, 3};
   if (focused) return {160, 160, 160, 5, 3};

@@ -10,6 +10,11 @@
 
 namespace qv {
 
+// The positions to decode ahead after moving from position 'from' to 'to' among count
+// images: the next two in the direction of travel, then the ones behind (forwards when
+// there was no move yet), three at most. Positions outside the images are left out.
+std::vector<int> PreloadPositions(int from, int to, int count);
+
 // Item cells: icon cells of 120 x 120 at a spacing of 138 x 133.
 inline constexpr int kStripSpacingX = 138;
 inline constexpr int kStripSpacingY = 133;

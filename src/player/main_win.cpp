@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/export.h"
+#include "picture/picture_reader.h"
 #include "player/button_icons.h"
 #include "player/export_dialogs.h"
 #include "player/windows.h"
@@ -159,7 +160,10 @@ void TMainWin::FormCreate(const std::string& databaseFile) {
     Catalogue.SetWaveOutAvailable([] { return WaveOutAvailable(); });
     ApplySettings(*ShowSettings);
     // A preview that does not decode leaves the view blank.
-    if (!loaded->Thumbnail.empty()) ImageView->LoadPicture(loaded->Thumbnail);
+    if (!loaded->Thumbnail.empty()) {
+      TPicture preview = ReadPicture(loaded->Thumbnail);
+      if (preview.Facts.Decoded) ImageView->SetPicture(preview.Image, preview.Facts);
+    }
   } catch (...) {
     if (!ShowSettings) FStartupResult = TStartupResult::PackageDamaged;
   }

@@ -14,6 +14,7 @@
 #include "app/catalogue.h"
 #include "app/settings_record.h"
 #include "app/startup.h"
+#include "picture/picture_source.h"
 
 namespace qv {
 
@@ -49,6 +50,8 @@ class TMainWin : public QWidget {
   // Absent when the package is damaged or its settings could not be read.
   std::unique_ptr<TSSExeSettings> ShowSettings;
   TMediaCatalogue Catalogue;
+  // The pictures of both windows, made when a window first opens (player/windows.cpp).
+  std::unique_ptr<TPictureSource> Pictures;
 
   // ---- components ----
   QFrame* Panel1 = nullptr;

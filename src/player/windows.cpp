@@ -3,7 +3,10 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include "picture/picture_source.h"
 #include "player/main_win.h"
 
 #if defined(QV_HAVE_SHOW_WINDOW)
@@ -17,18 +20,31 @@ namespace qv {
 
 namespace {
 
-void CloseIfOpen(TTinyTable& t) {
-  try {
-    if (t.Active()) t.Close();
-  } catch (...) {
-  }
-}
-
 // A closed window leaves its pictures' memory free but held by the allocator (in the
 // arenas of the threads that decoded them); hand it back so the start page, and the next
 // window, start from the page's own footprint.
 void ReleaseFreedMemory() {
   ::malloc_trim(0);
+}
+
+// The picture source both windows share, fitted to the start page's monitor.
+TPictureSource* Pictures(TMainWin& w) {
+  if (!w.Pictures) {
+    QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    TPictureSource::TOptions options;
+    options.Package = w.Catalogue.Package();
+    if (screen) options.FitWithin = screen->geometry().size() * screen->devicePixelRatio();
+    w.Pictures = std::make_unique<TPictureSource>(options);
+  }
+  return w.Pictures.get();
+}
+
+// A window closed: its pictures are not kept for the start page.
+void ForgetPictures(TMainWin& w) {
+  if (!w.Pictures) return;
+  w.Pictures->Cancel();
+  w.Pictures->WaitIdle();
+  w.Pictures->Clear();
 }
 
 }  // namespace
@@ -39,12 +55,13 @@ void RunSlideShow(TMainWin& w) {
     w.Catalogue.OpenImages(true);
     w.Catalogue.OpenMusic();
 #if defined(QV_HAVE_SHOW_WINDOW)
-    RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible());
+    RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible(), Pictures(w));
 #endif
   } catch (...) {
   }
-  CloseIfOpen(w.Catalogue.ImageDB);
-  CloseIfOpen(w.Catalogue.MusicDB);
+  ForgetPictures(w);
+  w.Catalogue.CloseImages();
+  w.Catalogue.CloseMusic();
   ReleaseFreedMemory();
 }
 
@@ -55,14 +72,14 @@ void RunBrowser(TMainWin& w) {
     w.Catalogue.OpenThumbs();
     w.Catalogue.OpenMusic();
 #if defined(QV_HAVE_BROWSER_WINDOW)
-    RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen());
+    RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen(), nullptr, Pictures(w));
 #endif
     w.repaint();
   } catch (...) {
   }
-  CloseIfOpen(w.Catalogue.ImageDB);
-  CloseIfOpen(w.Catalogue.ThumbDB);
-  CloseIfOpen(w.Catalogue.MusicDB);
+  ForgetPictures(w);
+  w.Catalogue.CloseImages();
+  w.Catalogue.CloseMusic();
   ReleaseFreedMemory();
 }
 

@@ -18,8 +18,9 @@ enum class TShowCursor { Hidden, Default, Busy };
 class TShowView {
  public:
   virtual ~TShowView() = default;
-  // Where the catalogue shows the current picture (LoadCurrentImage).
-  virtual TImageViewSink& Sink() = 0;
+  // Shows the picture of a record of "Images" (0-based), fitted to the screen; the
+  // blank picture when there is none (-1) or it cannot be read or decoded.
+  virtual void ShowImage(int32_t record) = 0;
   // Background colour, zoom filter (smooth or nearest pixel) and fitting (large
   // pictures are always reduced; small ones enlarged only when enlargeSmall).
   virtual void SetupView(TColor background, bool smooth, bool enlargeSmall) = 0;

@@ -127,7 +127,7 @@ void TSlideShowEngine::Close() {
 void TSlideShowEngine::ShowCurrent(bool withTransition) {
   const bool effect = withTransition && EffectsOn && EffectCount > 0;
   if (effect) FPorts.View->PrepareTransition();
-  SwallowFailures([&] { FCat.LoadCurrentImage(&FPorts.View->Sink()); });
+  SwallowFailures([&] { FPorts.View->ShowImage(FCat.LoadCurrentImage()); });
   SwallowFailures([&] {
     if (FSettings.SS_UseText && FPorts.Caption) FPorts.Caption();
     if (effect) {

@@ -4,19 +4,17 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
-#include "app/window_timer.h"
 #include "picture/picture_reader.h"
 #include "ui/cursors.h"
-#include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
-#include "ui/window_timer_qt.h"
+#include "ui/transition_player.h"
+#include "view/viewport.h"
 
 namespace qv {
 namespace {
@@ -24,15 +22,6 @@ namespace {
 // A whole scaled copy is kept up to this many pixels (64 MB); past it only the part in
 // view is scaled, again on each scroll. At 100 % the picture itself is the copy.
 constexpr qint64 kWholeCopyLimit = 16LL * 1024 * 1024;
-constexpr double kMinZoom = 0.01;
-constexpr double kMaxZoom = 1000000;
-constexpr int kFrameMs = 16;  // about 60 frames a second
-
-// The monotonic clock the transitions use unless a test injects its own.
-TClock& SteadyClock() {
-  static TQtClock clock;
-  return clock;
-}
 
 QImage::Format DisplayFormat(const QImage& img) {
   return img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -61,9 +50,10 @@ QImage ScalePart(const QImage& img, QSize scaled, QRect part, TZoomFilter f) {
 }  // namespace
 
 struct TImageView::TState {
-  // layer 0
+  // layer 0: the pixels held (possibly a reduced copy); the viewport knows the whole size
   QImage Pic;
   TPictureFacts Facts;
+  TViewport VP;
   // layer 1
   bool HasLayer = false;
   QImage LayerImg;  // ARGB32
@@ -74,10 +64,6 @@ struct TImageView::TState {
   // display
   QColor Background = Qt::black;
   TZoomFilter Filter = TZoomFilter::Smooth;
-  bool Enlarge = false;
-  bool Fit = true;
-  double Zoom = 100;
-  QPointF ScrollPx;  // screen pixels, clamped
 
   // mouse
   TMouseMode Mode = TMouseMode::None;
@@ -107,34 +93,19 @@ struct TImageView::TState {
   TZoomFilter LayerFilter = TZoomFilter::Smooth;
   qreal LayerDpr = 0;
 
-  // transitions
-  TClock* Clock = nullptr;
-  QTimer* FrameTimer = nullptr;
-  bool Prepared = false;
-  QImage From, To, Frame;
-  bool Running = false;
-  int Code = 0;
-  int Duration = 1;
-  int64_t Start = 0;
-  uint32_t Seed = 0;
+  TTransitionPlayer* Trans = nullptr;
 
-  QSize SizeAt;           // the view size (screen pixels) zoom and scroll were set for
   double ToldZoom = 100;  // zoom and scroll as OnViewChange last reported them
-  QPointF ToldScroll;
+  TViewPoint ToldScroll;
   qreal PaintDpr = 0;  // while drawing: the pixel ratio of the device painted on
-
-  TClock& ClockRef() { return Clock ? *Clock : SteadyClock(); }
 };
 
 // ---- construction ----
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent), F(std::make_unique<TState>()) {
   F->Pic = BlankPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  F->FrameTimer = new QTimer(this);
-  F->FrameTimer->setTimerType(Qt::PreciseTimer);
-  F->FrameTimer->setInterval(kFrameMs);
-  connect(F->FrameTimer, &QTimer::timeout, this,
-          [this] { GuardEvent("frame", [this] { TransitionTick(); }); });
+  F->Trans = new TTransitionPlayer(this);
+  F->Trans->OnFrame = [this] { RequestPaint(); };
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -144,26 +115,28 @@ TImageView::~TImageView() = default;
 
 // ---- picture ----
 
-bool TImageView::LoadPicture(const TBytes& stream) {
-  TPicture pic = ReadPicture(stream);
-  if (!pic.Facts.Decoded || pic.Image.isNull()) {
-    Blank();
-    F->Facts = pic.Facts;
-    return false;
-  }
-  SetPicture(pic.Image, pic.Facts);
-  return true;
-}
-
-void TImageView::SetPicture(const QImage& image, const TPictureFacts& facts) {
-  if (F->Running) AbortTransition();
+void TImageView::SetPicture(const QImage& image, const TPictureFacts& facts, QSize whole) {
+  if (F->Trans->Running()) AbortTransition();
   F->Pic = image.isNull() ? BlankPicture() : image;
   F->Pic = F->Pic.convertToFormat(DisplayFormat(F->Pic));
   F->Facts = facts;
   F->HasLayer = false;
   F->LayerImg = QImage();
   F->Current = 0;
+  if (image.isNull() || !whole.isValid() || whole.isEmpty()) whole = F->Pic.size();
+  F->VP.SetPicture(whole.width(), whole.height());
   PictureChanged();
+}
+
+void TImageView::SetRaster(const QImage& image) {
+  if (image.isNull()) return;
+  F->Pic = image.convertToFormat(DisplayFormat(image));
+  RequestPaint();
+}
+
+bool TImageView::WantsWholePicture() const {
+  Sync();
+  return F->Pic.width() < F->VP.PictureWidth() && F->VP.ScaledWidth() > F->Pic.width();
 }
 
 void TImageView::Blank() {
@@ -178,20 +151,17 @@ const TPictureFacts& TImageView::Facts() const {
   return F->Facts;
 }
 int TImageView::PictureWidth() const {
-  return F->Pic.width();
+  return F->VP.PictureWidth();
 }
 int TImageView::PictureHeight() const {
-  return F->Pic.height();
+  return F->VP.PictureHeight();
 }
 bool TImageView::HasAlpha() const {
   return F->Pic.hasAlphaChannel();
 }
 
 void TImageView::PictureChanged() {
-  if (F->Fit)
-    ApplyFit();
-  else
-    SetZoomScroll(F->Zoom, F->ScrollPx);
+  Sync();
   ViewChanged();
   RequestPaint();
 }
@@ -215,21 +185,23 @@ TZoomFilter TImageView::ZoomFilter() const {
 }
 
 void TImageView::SetFitting(bool enlargeSmall) {
-  F->Enlarge = enlargeSmall;
-  if (F->Fit) PictureChanged();
+  Sync();
+  F->VP.SetFitting(enlargeSmall);
+  if (F->VP.FitMode()) PictureChanged();
 }
 
 void TImageView::SetFitMode(bool on) {
-  F->Fit = on;
+  Sync();
+  F->VP.SetFitMode(on);
   if (on) PictureChanged();
 }
 bool TImageView::FitMode() const {
-  return F->Fit;
+  return F->VP.FitMode();
 }
 
 double TImageView::Zoom() const {
   Sync();
-  return F->Zoom;
+  return F->VP.Zoom();
 }
 
 void TImageView::SetZoom(double percent) {
@@ -238,26 +210,21 @@ void TImageView::SetZoom(double percent) {
 
 void TImageView::ZoomAt(double percent, QPoint at) {
   if (!std::isfinite(percent) || percent <= 0) return;
-  percent = std::clamp(percent, kMinZoom, kMaxZoom);
   Sync();
-  F->Fit = false;
   const qreal d = Dpr();
-  QPointF pic = ScreenToPicture(QPointF(at));
-  // The picture point under 'at' stays there: its scaled position minus 'at'.
-  QPointF scroll(pic.x() * percent / 100 - at.x() * d, pic.y() * percent / 100 - at.y() * d);
-  SetZoomScroll(percent, scroll);
+  F->VP.ZoomAt(percent, {at.x() * d, at.y() * d});
   ViewChanged();
   RequestPaint();
 }
 
 QPoint TImageView::Scroll() const {
   Sync();
-  return F->ScrollPx.toPoint();
+  return QPoint(int(F->VP.Scroll().X), int(F->VP.Scroll().Y));
 }
 
 void TImageView::SetScroll(QPoint p) {
   Sync();
-  SetZoomScroll(F->Zoom, QPointF(p));
+  F->VP.SetScroll({double(p.x()), double(p.y())});
   ViewChanged();
   RequestPaint();
 }
@@ -269,86 +236,40 @@ int TImageView::ViewHeightPx() const {
   return std::max(0, int(std::lround(height() * Dpr())));
 }
 
-namespace {
-struct TGeometry {
-  QSize Scaled;    // the picture at the zoom, screen pixels
-  QPointF Origin;  // where its top left lies in the view, screen pixels
-};
-}  // namespace
-
-static TGeometry GeometryOf(const QImage& pic, double zoom, QPointF scroll, int vw, int vh) {
-  TGeometry g;
-  const double z = zoom / 100;
-  g.Scaled = QSize(std::max(1, int(std::lround(std::min(pic.width() * z, 1e9)))),
-                   std::max(1, int(std::lround(std::min(pic.height() * z, 1e9)))));
-  g.Origin.setX(g.Scaled.width() <= vw ? (vw - g.Scaled.width()) / 2 : -scroll.x());
-  g.Origin.setY(g.Scaled.height() <= vh ? (vh - g.Scaled.height()) / 2 : -scroll.y());
-  return g;
-}
-
-void TImageView::SetZoomScroll(double percent, QPointF scroll) {
-  F->Zoom = percent;
-  const double z = percent / 100;
-  const double sw = std::max(1.0, std::round(F->Pic.width() * z));
-  const double sh = std::max(1.0, std::round(F->Pic.height() * z));
-  const double maxX = std::max(0.0, sw - ViewWidthPx());
-  const double maxY = std::max(0.0, sh - ViewHeightPx());
-  if (!std::isfinite(scroll.x())) scroll.setX(0);
-  if (!std::isfinite(scroll.y())) scroll.setY(0);
-  F->ScrollPx = QPointF(std::round(std::clamp(scroll.x(), 0.0, maxX)),
-                        std::round(std::clamp(scroll.y(), 0.0, maxY)));
-  F->SizeAt = QSize(ViewWidthPx(), ViewHeightPx());
-}
-
 void TImageView::Sync() const {
   // A hidden widget gets its resize event only when shown: the geometry follows the
   // present size whenever it is asked for.
-  if (F->SizeAt == QSize(ViewWidthPx(), ViewHeightPx())) return;
-  auto* self = const_cast<TImageView*>(this);
-  if (F->Fit)
-    self->ApplyFit();
-  else
-    self->SetZoomScroll(F->Zoom, F->ScrollPx);
-}
-
-void TImageView::ApplyFit() {
-  const double vw = ViewWidthPx(), vh = ViewHeightPx();
-  const double pw = F->Pic.width(), ph = F->Pic.height();
-  double zoom = 100;
-  if (vw >= 1 && vh >= 1 && (pw > vw || ph > vh || F->Enlarge))
-    zoom = 100 * std::min(vw / pw, vh / ph);
-  SetZoomScroll(std::clamp(zoom, kMinZoom, kMaxZoom), QPointF(0, 0));
+  const int w = ViewWidthPx(), h = ViewHeightPx();
+  if (F->VP.ViewWidth() != w || F->VP.ViewHeight() != h) F->VP.SetView(w, h);
 }
 
 void TImageView::ViewChanged() {
-  if (F->Zoom == F->ToldZoom && F->ScrollPx == F->ToldScroll) return;
-  F->ToldZoom = F->Zoom;
-  F->ToldScroll = F->ScrollPx;
+  if (F->VP.Zoom() == F->ToldZoom && F->VP.Scroll() == F->ToldScroll) return;
+  F->ToldZoom = F->VP.Zoom();
+  F->ToldScroll = F->VP.Scroll();
   if (OnViewChange) GuardEvent("view change", OnViewChange);
 }
 
 QPointF TImageView::ScreenToPicture(QPointF viewPoint) const {
   Sync();
   const qreal d = Dpr();
-  TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
-  const double z = F->Zoom / 100;
-  return QPointF((viewPoint.x() * d - g.Origin.x()) / z, (viewPoint.y() * d - g.Origin.y()) / z);
+  const TViewPoint p = F->VP.ScreenToPicture({viewPoint.x() * d, viewPoint.y() * d});
+  return QPointF(p.X, p.Y);
 }
 
 QPointF TImageView::PictureToScreen(QPointF picturePoint) const {
   Sync();
   const qreal d = Dpr();
-  TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
-  const double z = F->Zoom / 100;
-  return QPointF((g.Origin.x() + picturePoint.x() * z) / d,
-                 (g.Origin.y() + picturePoint.y() * z) / d);
+  const TViewPoint p = F->VP.PictureToScreen({picturePoint.x(), picturePoint.y()});
+  return QPointF(p.X / d, p.Y / d);
 }
 
 QRect TImageView::PictureRect() const {
   Sync();
   const qreal d = Dpr();
-  TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, ViewWidthPx(), ViewHeightPx());
-  return QRectF(g.Origin / d, QSizeF(g.Scaled) / d).toAlignedRect();
+  const TViewPoint o = F->VP.Origin();
+  return QRectF(QPointF(o.X, o.Y) / d, QSizeF(F->VP.ScaledWidth(), F->VP.ScaledHeight()) / d)
+      .toAlignedRect();
 }
 
 // ---- mouse ----
@@ -417,7 +338,8 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
       const qreal d = Dpr();
       QPoint delta = pos - F->DragLast;
       F->DragLast = pos;
-      SetScroll((F->ScrollPx - QPointF(delta) * d).toPoint());
+      const TViewPoint s = F->VP.Scroll();
+      SetScroll(QPointF(s.X - delta.x() * d, s.Y - delta.y() * d).toPoint());
     } else if (F->Selecting) {
       F->Sel = QRect(F->SelStart, pos).normalized().intersected(rect());
       RequestPaint();
@@ -436,18 +358,11 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
       QRect sel = F->Sel;
       F->Selecting = false;
       F->Sel = QRect();
-      if (sel.width() > 2 && sel.height() > 2) {
-        // Zoom so the dragged rectangle fills the view, its centre at the view's.
-        const double factor =
-            std::min(double(width()) / sel.width(), double(height()) / sel.height());
-        const double percent = std::clamp(F->Zoom * factor, kMinZoom, kMaxZoom);
-        QPointF centre = ScreenToPicture(QRectF(sel).center());
-        F->Fit = false;
-        const double nz = percent / 100;
-        SetZoomScroll(percent, QPointF(centre.x() * nz - ViewWidthPx() / 2.0,
-                                       centre.y() * nz - ViewHeightPx() / 2.0));
+      // Zoom so the dragged rectangle fills the view, its centre at the view's.
+      Sync();
+      const qreal d = Dpr();
+      if (F->VP.ZoomToRect(sel.x() * d, sel.y() * d, sel.width() * d, sel.height() * d))
         ViewChanged();
-      }
       RequestPaint();
     }
   });
@@ -461,7 +376,7 @@ void TImageView::wheelEvent(QWheelEvent* e) {
     }
     // One notch (120) zooms by a quarter; finer wheels in proportion.
     const double notches = e->angleDelta().y() / 120.0;
-    if (notches != 0) ZoomAt(F->Zoom * std::pow(1.25, notches), e->position().toPoint());
+    if (notches != 0) ZoomAt(Zoom() * std::pow(1.25, notches), e->position().toPoint());
     e->accept();
   });
 }
@@ -506,12 +421,6 @@ QPoint TImageView::LayerPosition() const {
   return F->Current == 1 ? F->LayerPos : QPoint(0, 0);
 }
 
-void TImageView::SetLayerPosition(QPoint p) {
-  if (F->Current != 1) return;  // layer 0 always lies at the origin
-  F->LayerPos = p;
-  RequestPaint();
-}
-
 double TImageView::LayerOpacity() const {
   return F->Current == 1 ? F->LayerOpacity : 1.0;
 }
@@ -543,26 +452,14 @@ void TImageView::ResampleLayer(int w, int h, TZoomFilter f) {
   QImage scaled = img.scaled(w, h, Qt::IgnoreAspectRatio, ModeOf(f));
   if (scaled.isNull()) return;  // too large to allocate: the layer stays as it was
   img = std::move(scaled);
-  if (F->Current == 0)
+  if (F->Current == 0) {
+    // The resampled picture is the whole picture from now on.
+    Sync();
+    F->VP.SetPicture(img.width(), img.height());
     PictureChanged();
-  else
+  } else {
     RequestPaint();
-}
-
-void TImageView::MakeTransparent(QRgb c) {
-  QImage& img = LayerBitmap();
-  if (img.isNull()) return;
-  const QImage::Format keep =
-      F->Current == 0 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
-  QImage work = img.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = c & 0x00FFFFFF;
-  for (int y = 0; y < work.height(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(work.scanLine(y));
-    for (int x = 0; x < work.width(); ++x)
-      if ((line[x] & 0x00FFFFFF) == key) line[x] = 0;
   }
-  img = work.convertToFormat(keep);
-  RequestPaint();
 }
 
 // ---- drawing ----
@@ -580,27 +477,29 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   } restore{F.get()};
   F->PaintDpr = d;
   const int vw = ViewWidthPx(), vh = ViewHeightPx();
-  if (F->Fit) ApplyFit();  // the pixel ratio may differ from the last fit's
-  TGeometry g = GeometryOf(F->Pic, F->Zoom, F->ScrollPx, vw, vh);
+  Sync();  // the pixel ratio may differ from the last geometry's
+  const QSize scaledSize(F->VP.ScaledWidth(), F->VP.ScaledHeight());
+  const QPointF origin(F->VP.Origin().X, F->VP.Origin().Y);
 
   // The scaled copy: the whole picture at the zoom, or only the part in view when the
   // whole would be too large.
-  const QRect all(QPoint(0, 0), g.Scaled);
+  const QRect all(QPoint(0, 0), scaledSize);
   QRect part = all;
-  if (g.Scaled != F->Pic.size() && qint64(g.Scaled.width()) * g.Scaled.height() > kWholeCopyLimit)
-    part = all.intersected(QRect((-g.Origin).toPoint(), QSize(vw, vh)));
-  if (F->Scaled.isNull() || F->ScaledKey != F->Pic.cacheKey() || F->ScaledSize != g.Scaled ||
+  if (scaledSize != F->Pic.size() &&
+      qint64(scaledSize.width()) * scaledSize.height() > kWholeCopyLimit)
+    part = all.intersected(QRect((-origin).toPoint(), QSize(vw, vh)));
+  if (F->Scaled.isNull() || F->ScaledKey != F->Pic.cacheKey() || F->ScaledSize != scaledSize ||
       F->ScaledPart != part || F->ScaledFilter != F->Filter || F->ScaledDpr != d) {
-    F->Scaled = part.isEmpty() ? QImage() : ScalePart(F->Pic, g.Scaled, part, F->Filter);
+    F->Scaled = part.isEmpty() ? QImage() : ScalePart(F->Pic, scaledSize, part, F->Filter);
     if (!F->Scaled.isNull() && d != 1) F->Scaled.setDevicePixelRatio(d);
     F->ScaledKey = F->Pic.cacheKey();
-    F->ScaledSize = g.Scaled;
+    F->ScaledSize = scaledSize;
     F->ScaledPart = part;
     F->ScaledFilter = F->Filter;
     F->ScaledDpr = d;
   }
 
-  const QRectF picRect((g.Origin + QPointF(part.topLeft())) / d, QSizeF(part.size()) / d);
+  const QRectF picRect((origin + QPointF(part.topLeft())) / d, QSizeF(part.size()) / d);
   const QRectF view(0, 0, vw / d, vh / d);
   if (F->Pic.hasAlphaChannel() || F->Scaled.isNull()) {
     p.fillRect(view, F->Background);
@@ -628,10 +527,10 @@ void TImageView::Draw(QPainter& p, bool withOverlay) {
   }
 
   if (F->HasLayer && !F->LayerImg.isNull() && F->LayerOpacity > 0) {
-    const double z = F->Zoom / 100;
+    const double z = F->VP.Zoom() / 100;
     const double lw = F->LayerImg.width() * z, lh = F->LayerImg.height() * z;
-    const QPointF at((g.Origin.x() + F->LayerPos.x() * z) / d,
-                     (g.Origin.y() + F->LayerPos.y() * z) / d);
+    const QPointF at((origin.x() + F->LayerPos.x() * z) / d,
+                     (origin.y() + F->LayerPos.y() * z) / d);
     p.save();
     p.setOpacity(F->LayerOpacity);
     if (lw * lh > double(kWholeCopyLimit)) {
@@ -716,8 +615,8 @@ void TImageView::RequestPaint() {
 void TImageView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   GuardEvent("view paint", [&] {
-    if (F->Running && !F->Frame.isNull()) {
-      p.drawImage(QPointF(0, 0), F->Frame);
+    if (F->Trans->Running() && !F->Trans->Frame().isNull()) {
+      p.drawImage(QPointF(0, 0), F->Trans->Frame());
     } else {
       Draw(p, true);
     }
@@ -731,11 +630,8 @@ void TImageView::paintEvent(QPaintEvent*) {
 
 void TImageView::resizeEvent(QResizeEvent* e) {
   GuardEvent("view resize", [&] {
-    if (F->Running) AbortTransition();
-    if (F->Fit)
-      ApplyFit();
-    else
-      SetZoomScroll(F->Zoom, F->ScrollPx);
+    if (F->Trans->Running()) AbortTransition();
+    Sync();
     ViewChanged();
   });
   QWidget::resizeEvent(e);
@@ -744,62 +640,30 @@ void TImageView::resizeEvent(QResizeEvent* e) {
 // ---- transitions ----
 
 void TImageView::PrepareTransition() {
-  F->From = F->Running && !F->Frame.isNull() ? F->Frame : Composition();
-  F->Prepared = true;
+  F->Trans->Prepare(F->Trans->Running() && !F->Trans->RunningFrame().isNull()
+                        ? F->Trans->RunningFrame()
+                        : Composition());
 }
 
 void TImageView::RunTransition(int code, int durationMs) {
-  if (F->Running) {
-    F->Running = false;
-    F->FrameTimer->stop();
-  }
-  QImage to = Composition();
-  if (!F->Prepared || F->From.size() != to.size() ||
-      F->From.devicePixelRatio() != to.devicePixelRatio()) {
-    // Nothing captured, or the view changed size since: the new picture at once.
-    F->Prepared = false;
-    F->From = QImage();
-    RequestPaint();
-    return;
-  }
-  F->Prepared = false;
-  F->To = std::move(to);
-  F->Code = code;
-  F->Duration = std::max(1, durationMs);
-  F->Start = F->ClockRef().NowMs();
-  F->Seed = QRandomGenerator::global()->generate();
-  F->Frame = F->From;
-  F->Running = true;
-  F->FrameTimer->start();
-  RequestPaint();
+  // Nothing captured, or the view changed size since: the new picture at once.
+  if (!F->Trans->Run(Composition(), code, durationMs)) RequestPaint();
 }
 
 void TImageView::TransitionTick() {
-  if (!F->Running) return;
-  const double progress = double(F->ClockRef().NowMs() - F->Start) / F->Duration;
-  if (progress >= 1) {
-    AbortTransition();  // the end frame is the composition itself
-    return;
-  }
-  RenderEffectFrame(F->Code, F->From, F->To, std::max(0.0, progress), F->Seed, F->Frame);
-  F->Frame.setDevicePixelRatio(F->To.devicePixelRatio());
-  RequestPaint();
+  F->Trans->Tick();
 }
 
 bool TImageView::TransitionRunning() const {
-  return F->Running;
+  return F->Trans->Running();
 }
 
 void TImageView::AbortTransition() {
-  F->FrameTimer->stop();
-  if (!F->Running) return;
-  F->Running = false;
-  F->From = F->To = F->Frame = QImage();
-  RequestPaint();
+  F->Trans->Abort();
 }
 
 void TImageView::SetClock(TClock* clock) {
-  F->Clock = clock;
+  F->Trans->SetClock(clock);
 }
 
 qreal TImageView::Dpr() const {

@@ -1,15 +1,18 @@
 // The one image view of the program: the start page's preview, the slideshow's
 // screen and the browser's picture are all this widget.
 //
-// Layer 0 is the picture (an upright QImage from the picture reader, with its facts
-// kept for the caption and the information panel). Layer 1, when present, is a bitmap
-// with a per-pixel alpha, a position in picture pixels and an overall opacity, drawn
-// over layer 0 in the normal display and in transitions.
+// Layer 0 is the picture (an upright QImage from the picture source, with its facts kept
+// for the caption and the information panel). It may be a reduced copy of a larger
+// picture (the screen-sized decode that comes first): zoom, scroll and coordinates
+// always measure the whole picture, and SetRaster swaps in the whole one when it
+// arrives without moving anything. Layer 1, when present, is a bitmap with a per-pixel
+// alpha, a position in picture pixels and an overall opacity, drawn over layer 0 in the
+// normal display and in transitions.
 //
-// The picture is shown fitted (reduced when larger than the view, enlarged only when
-// asked) and centred on the background colour, or at a zoom percentage with scrolling
-// clamped to the picture. Everything is drawn at the screen's device pixels; the
-// scaled copy for the current zoom and size is made once per change, not per paint.
+// The arithmetic of fitting, zooming and scrolling is the viewport's (view/viewport.h);
+// transitions are played by ui/transition_player.h. The widget draws: everything at the
+// screen's device pixels, the scaled copy for the current zoom and size made once per
+// change, not per paint.
 #pragma once
 
 #include <QColor>
@@ -22,7 +25,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/catalogue.h"
 #include "app/picture_facts.h"
 
 class QPainter;
@@ -41,25 +43,31 @@ class TClock;
 // pixel on one screen pixel, so a picture shown at 100 % is drawn sharp on a screen
 // with a device pixel ratio above 1. ViewWidthPx/ViewHeightPx give the view's size in
 // those pixels; with a ratio of 1 both units are the same.
-class TImageView : public QWidget, public TImageViewSink {
+class TImageView : public QWidget {
   Q_OBJECT
  public:
   explicit TImageView(QWidget* parent = nullptr);
   ~TImageView() override;
 
   // ---- picture (layer 0) ----
-  // TImageViewSink: decodes a stored file with the picture reader and shows it; false
-  // (and the blank picture) when it cannot be decoded. Removes layer 1.
-  bool LoadPicture(const TBytes& stream) override;
-  // Shows an already decoded picture with its facts (decode-ahead delivers these).
-  void SetPicture(const QImage& image, const TPictureFacts& facts);
+  // Shows a decoded picture with its facts; removes layer 1. whole: the size of the
+  // whole picture when image is a reduced copy of it (invalid: image is the whole).
+  void SetPicture(const QImage& image, const TPictureFacts& facts, QSize whole = QSize());
+  // Replaces the pixels of the picture shown by a sharper copy of the same picture
+  // (its whole size is unchanged): zoom, scroll and layers stay.
+  void SetRaster(const QImage& image);
   // The blank picture (1 x 1); aborts a running transition. Removes layer 1.
-  void Blank() override;
+  void Blank();
+  // The pixels held for layer 0 (possibly a reduced copy of the picture).
   const QImage& Picture() const;
-  const TPictureFacts& Facts() const;  // of the picture loaded last
+  const TPictureFacts& Facts() const;  // of the picture shown
+  // The whole picture's size.
   int PictureWidth() const;
   int PictureHeight() const;
   bool HasAlpha() const;
+  // The pixels held are fewer than the present zoom shows: the whole picture would
+  // draw sharper.
+  bool WantsWholePicture() const;
 
   // ---- display ----
   void SetBackgroundColor(const QColor& c);
@@ -119,15 +127,12 @@ class TImageView : public QWidget, public TImageViewSink {
   // Changes made through it show at the next paint (RepaintNow).
   QImage& LayerBitmap();
   QPoint LayerPosition() const;
-  void SetLayerPosition(QPoint p);
   double LayerOpacity() const;  // 0 ... 1
   void SetLayerOpacity(double o);
   // Resamples the current layer's picture to a new width (or height), the other side
   // following as other * new / this in integer arithmetic, at least 1.
   void ResampleToWidth(int w, TZoomFilter f);
   void ResampleToHeight(int h, TZoomFilter f);
-  // Makes every pixel of the current layer whose RGB equals c fully transparent.
-  void MakeTransparent(QRgb c);
   // Layer 1 over layer 0 on the background, at the view's size: what the view shows
   // without a transition.
   QImage Composition() const;
@@ -171,10 +176,8 @@ class TImageView : public QWidget, public TImageViewSink {
   void ResampleLayer(int w, int h, TZoomFilter f);
   void Draw(QPainter& p, bool withOverlay);
   void PictureChanged();
-  void ApplyFit();
   void ViewChanged();
   void Sync() const;
-  void SetZoomScroll(double percent, QPointF scrollPx);
   void RequestPaint();
   qreal Dpr() const;
   struct TState;

@@ -1,5 +1,6 @@
-// The media catalogue over a built show: play orders, positions, loading into a view,
-// music positions and the extraction of tracks.
+// The media catalogue over a built show: play orders, positions, reading image and
+// thumbnail records, music positions and the extraction of tracks; and the image record
+// reader the picture source's workers use.
 #include "app/catalogue.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,12 @@ namespace {
 
 using test::Bytes;
 
-class TFakeView : public TImageViewSink {
- public:
-  bool LoadPicture(const TBytes& stream) override {
-    Loaded.push_back(stream);
-    return !stream.empty() && stream[0] != 'X';  // "X..." stands for an undecodable file
-  }
-  void Blank() override { ++Blanks; }
-  std::vector<TBytes> Loaded;
-  int Blanks = 0;
-};
+// The stored bytes of the record at a position (empty when there is none).
+TBytes BytesAt(TMediaCatalogue& c, int32_t position) {
+  TStoredImage image;
+  if (!c.ReadImage(c.RecordAt(position), image)) return {};
+  return image.Data;
+}
 
 TRandomSource SeededSource(uint32_t seed) {
   return [seed] {
@@ -114,47 +111,73 @@ TEST_F(CatalogueTest, ImagesAreShuffledOnlyWhenAllowedAndAsked) {
     EXPECT_EQ(cat->ImageOrder == Identity(5), !c.shuffled);
   }
   // The image at a position is the record its order entry names.
-  TFakeView view;
-  cat->LoadImage(1, &view);
-  EXPECT_EQ(view.Loaded.back(), Bytes("img" + std::to_string(cat->ImageOrder[1])));
+  EXPECT_EQ(cat->LoadImage(1), cat->ImageOrder[1]);
+  EXPECT_EQ(BytesAt(*cat, 1), Bytes("img" + std::to_string(cat->ImageOrder[1])));
 }
 
-TEST_F(CatalogueTest, LoadImageReadsTheFactsAndShowsThePicture) {
+TEST_F(CatalogueTest, LoadImageMovesToARecordAndReadImageReadsItsFacts) {
   Build(3);
   cat->OpenImages(false);
-  TFakeView view;
-  cat->LoadImage(2, &view);
+  EXPECT_EQ(cat->LoadImage(2), 2);
   EXPECT_EQ(cat->CurImage, 2);
-  EXPECT_EQ(cat->CurFileName, "C:\\照片\\img2.jpg");
-  EXPECT_EQ(cat->CurFileDateTime, 38908.25);
-  EXPECT_EQ(cat->CurExifDateTime, 38000.5);
-  EXPECT_EQ(cat->CurFileSize, 4);
-  ASSERT_EQ(view.Loaded.size(), 1u);
-  EXPECT_EQ(view.Loaded[0], Bytes("img2"));
-  EXPECT_EQ(view.Blanks, 0);
+  EXPECT_EQ(cat->CurRecord(), 2);
+  TStoredImage image;
+  ASSERT_TRUE(cat->ReadImage(2, image));
+  EXPECT_EQ(image.Facts.FileName, "C:\\照片\\img2.jpg");
+  EXPECT_EQ(image.Facts.FileDateTime, 38908.25);
+  EXPECT_EQ(image.Facts.ExifDateTime, 38000.5);
+  EXPECT_EQ(image.Facts.FileSize, 4);
+  EXPECT_EQ(image.Data, Bytes("img2"));
 
-  // A position outside the order moves CurImage and loads nothing.
-  cat->LoadImage(9, &view);
+  // A position outside the order moves CurImage and names no record.
+  EXPECT_EQ(cat->LoadImage(9), -1);
   EXPECT_EQ(cat->CurImage, 9);
-  EXPECT_EQ(view.Loaded.size(), 1u);
-  EXPECT_EQ(cat->CurFileName, "C:\\照片\\img2.jpg");
-  cat->LoadImage(-1, &view);
-  EXPECT_EQ(view.Loaded.size(), 1u);
+  EXPECT_EQ(cat->LoadImage(-1), -1);
+  EXPECT_FALSE(cat->ReadImage(3, image));
+  EXPECT_FALSE(cat->ReadImage(-1, image));
+  EXPECT_TRUE(image.Data.empty());
 }
 
-TEST_F(CatalogueTest, AnUndecodablePictureBlanksTheViewButUpdatesTheFacts) {
+TEST_F(CatalogueTest, ARecordReaderOfItsOwnReadsWhatTheCatalogueReads) {
+  Build(4);
+  cat->OpenImages(false);
+  TImageRecordReader reader(cat->Package());
+  for (int32_t r : {3, 0, 2, 2, 1}) {
+    SCOPED_TRACE(r);
+    TStoredImage mine, theirs;
+    ASSERT_TRUE(reader.Read(r, mine));
+    ASSERT_TRUE(cat->ReadImage(r, theirs));
+    EXPECT_EQ(mine.Data, theirs.Data);
+    EXPECT_EQ(mine.Facts.FileName, theirs.Facts.FileName);
+    EXPECT_EQ(mine.Facts.FileSize, theirs.Facts.FileSize);
+  }
+  TStoredImage none;
+  EXPECT_FALSE(reader.Read(4, none));
+  EXPECT_FALSE(reader.Read(-1, none));
+  // A package that is not there: a clean failure, also on a second try.
+  TImageRecordReader missing({dir.File("missing.exe"), 0});
+  EXPECT_FALSE(missing.Read(0, none));
+  EXPECT_FALSE(missing.Read(0, none));
+}
+
+TEST_F(CatalogueTest, ThumbnailsAreReadThroughTheCatalogue) {
   test::TShowSpec schema;
-  schema.Images = {{"bad.jpg", 38906, Bytes("XXXXXXXX"), 0}};
-  show = dir.File("bad.exe");
-  TMediaCatalogue c;
-  c.DatabaseFile = show;
-  c.StartOffset = test::WriteShow(show, schema);
-  c.OpenImages(false);
-  TFakeView view;
-  c.LoadCurrentImage(&view);
-  EXPECT_EQ(view.Blanks, 1);
-  EXPECT_EQ(c.CurFileName, "bad.jpg");
-  EXPECT_EQ(c.CurFileSize, 8);
+  schema.Images = {{"a.jpg", 0, Bytes("A")}, {"b.jpg", 0, Bytes("B"), 0, 160, 90, 2, Bytes("tb")}};
+  show = dir.File("thumbs.exe");
+  cat = std::make_unique<TMediaCatalogue>();
+  cat->DatabaseFile = show;
+  cat->StartOffset = test::WriteShow(show, schema);
+  cat->OpenThumbs();
+  TStoredThumbnail t;
+  ASSERT_TRUE(cat->ReadThumbnail(1, t));
+  EXPECT_EQ(t.FileName, "b.jpg");
+  EXPECT_EQ(t.Width, 160);
+  EXPECT_EQ(t.Height, 90);
+  EXPECT_EQ(t.ImageType, 2);
+  EXPECT_EQ(t.Data, Bytes("tb"));
+  EXPECT_FALSE(cat->ReadThumbnail(2, t));
+  cat->CloseImages();
+  EXPECT_FALSE(cat->ReadThumbnail(0, t));
 }
 
 TEST_F(CatalogueTest, PositionsStopAtTheEnds) {
@@ -169,36 +192,32 @@ TEST_F(CatalogueTest, PositionsStopAtTheEnds) {
 
   Build(5);
   cat->OpenImages(false);
-  TFakeView view;
-  cat->PrevImage(&view);
+  cat->PrevImage();
   EXPECT_EQ(cat->CurImage, 0);
-  cat->NextImage();  // without a view: the position only
+  cat->NextImage();
   EXPECT_EQ(cat->CurImage, 1);
-  EXPECT_TRUE(view.Loaded.empty());
-  cat->NextImage(&view);
-  EXPECT_EQ(view.Loaded.back(), Bytes("img2"));
+  cat->NextImage();
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img2"));
   cat->LastImage();
   EXPECT_EQ(cat->CurImage, 4);
   EXPECT_TRUE(cat->HasPrevImage());
   EXPECT_FALSE(cat->HasNextImage());
   cat->NextImage();
   EXPECT_EQ(cat->CurImage, 4);
-  cat->PrevImage(&view);
-  EXPECT_EQ(view.Loaded.back(), Bytes("img3"));
-  cat->FirstImage(&view);
-  EXPECT_EQ(view.Loaded.back(), Bytes("img0"));
+  cat->PrevImage();
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img3"));
+  cat->FirstImage();
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img0"));
 }
 
 TEST_F(CatalogueTest, LoadCurrentImageMovesAPositionOutsideTheImagesToTheFirst) {
   Build(5);
   cat->OpenImages(false);
   for (int32_t cur : {7, 5, -1}) {
-    TFakeView view;
     cat->CurImage = cur;
-    cat->LoadCurrentImage(&view);
+    EXPECT_EQ(cat->LoadCurrentImage(), 0);
     EXPECT_EQ(cat->CurImage, 0);
-    ASSERT_EQ(view.Loaded.size(), 1u);
-    EXPECT_EQ(view.Loaded[0], Bytes("img0"));
+    EXPECT_EQ(BytesAt(*cat, 0), Bytes("img0"));
   }
 }
 
@@ -333,20 +352,19 @@ TEST_F(CatalogueTest, FailuresAreSwallowedAndKeepTheStateReached) {
   c.DatabaseFile = dir.File("missing.exe");
   c.StartOffset = 1000;
   c.TempParent = AddBackslash(dir.Path());
-  TFakeView view;
   c.OpenImages(true);
   c.OpenThumbs();
   c.OpenMusic();
-  c.LoadCurrentImage(&view);
-  c.NextImage(&view);
+  EXPECT_EQ(c.LoadCurrentImage(), -1);
+  c.NextImage();
   c.FirstMusic();
   c.NextMusic();
   EXPECT_EQ(c.ImageCount, 0);
   EXPECT_EQ(c.CurImage, 0);
   EXPECT_EQ(c.MusicCount, 0);
-  EXPECT_TRUE(view.Loaded.empty());
   EXPECT_TRUE(c.MusicTempFile.empty());
-  EXPECT_FALSE(c.ImageDB.Active());
+  TStoredImage image;
+  EXPECT_FALSE(c.ReadImage(0, image));
 
   // An open that fails after a good one leaves the earlier count.
   Build(2);
@@ -354,9 +372,8 @@ TEST_F(CatalogueTest, FailuresAreSwallowedAndKeepTheStateReached) {
   cat->DatabaseFile = dir.File("missing.exe");
   cat->OpenImages(false);
   EXPECT_EQ(cat->ImageCount, 2);
-  EXPECT_FALSE(cat->ImageDB.Active());
-  cat->LoadImage(1, &view);  // the cursor is closed: nothing loads
-  EXPECT_TRUE(view.Loaded.empty());
+  EXPECT_EQ(cat->LoadImage(1), 1);
+  EXPECT_FALSE(cat->ReadImage(1, image));  // the cursor is closed: nothing is read
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ class TFakeCatalogue : public TBrowserCatalogue {
   TFakeView* View = nullptr;
   std::vector<TFakeImage> Images;
   std::vector<int> Loads;
+  std::vector<std::vector<int>> Preloads;
   int Cur = -1;
+  void Preload(const std::vector<int>& indices) override { Preloads.push_back(indices); }
   void LoadImage(int index) override {
     Loads.push_back(index);
     Cur = index;

@@ -31,6 +31,17 @@ TEST(BrowserLogic, OpeningShowsTheFirstImageAtItsFit) {
   EXPECT_EQ(rig.Frame.Busy, 0);
 }
 
+TEST(BrowserLogic, EachNewImageDecodesItsNeighboursAheadInTheDirectionOfTravel) {
+  TBrowserRig rig(6, 4000, 3000);
+  rig.Logic->BrowseNext();
+  rig.Logic->BrowseNext();
+  rig.Logic->BrowsePrevious();
+  rig.Logic->BrowseLast();
+  rig.Logic->ListViewChange(5);  // the same image again: nothing new
+  const std::vector<std::vector<int>> want = {{1, 2}, {2, 3, 0}, {3, 4, 1}, {0, 2, 3}, {4, 3}};
+  EXPECT_EQ(rig.Catalogue.Preloads, want);
+}
+
 TEST(BrowserLogic, NoImages) {
   TBrowserRig rig(0, 1, 1);
   EXPECT_EQ(rig.Logic->CurIndex, -1);

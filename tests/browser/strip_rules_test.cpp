@@ -5,6 +5,26 @@
 namespace qv {
 namespace {
 
+TEST(ThumbRules, PreloadFollowsTheDirectionOfTravel) {
+  struct TCase {
+    int From, To, Count;
+    std::vector<int> Want;
+  };
+  const TCase cases[] = {
+      {-1, 0, 5, {1, 2}},     // opening: forwards
+      {3, 4, 10, {5, 6, 3}},  // forwards: two ahead, one behind
+      {5, 4, 10, {3, 2, 5}},  // backwards
+      {0, 9, 10, {8, 7}},     // a jump to the end: what lies before it
+      {8, 9, 10, {8, 7}},     // at the end: nothing ahead
+      {1, 0, 10, {1, 2}},     // at the start going back
+      {0, 0, 1, {}},          // a single picture
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To << " of " << c.Count);
+    EXPECT_EQ(PreloadPositions(c.From, c.To, c.Count), c.Want);
+  }
+}
+
 TEST(ThumbRules, PictureScaledIntoItsBox) {
   struct Case {
     int bw, bh;

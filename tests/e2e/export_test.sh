@@ -74,6 +74,11 @@ export_into_new_folder
 box=$(e2e_wait_window '信息' "$E2E_PID")
 e2e_shot done_first
 e2e_key "$box" Return
+# The file manager is started after the box; give it a moment to record its folder.
+for _ in $(seq 50); do
+  grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null && break
+  sleep 0.1
+done
 grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null ||
   e2e_fail "the new folder was not opened: $(cat "$E2E_WORK/opened" 2>/dev/null)"
 [ "$(ls -A "$OUT" | wc -l)" = 3 ] || e2e_fail "not just the three stored files in $OUT"

@@ -24,13 +24,18 @@ struct TShown {
   int DurationMs = 0;
 };
 
-class TFakeShowView : public TShowView, public TImageViewSink {
+class TFakeShowView : public TShowView {
  public:
-  explicit TFakeShowView(TFakeClock& clock) : FClock(clock) {}
-  TImageViewSink& Sink() override { return *this; }
-  bool LoadPicture(const TBytes& stream) override {
-    Shown.push_back({FClock.NowMs(), std::string(stream.begin(), stream.end())});
-    return true;
+  TFakeShowView(TFakeClock& clock, TMediaCatalogue& catalogue)
+      : FClock(clock), FCatalogue(catalogue) {}
+  // The shown picture is named by its stored bytes ("img3").
+  void ShowImage(int32_t record) override {
+    TStoredImage image;
+    if (!FCatalogue.ReadImage(record, image)) {
+      Blank();
+      return;
+    }
+    Shown.push_back({FClock.NowMs(), std::string(image.Data.begin(), image.Data.end())});
   }
   void SetupView(TColor background, bool smooth, bool enlarge) override { Background = background; }
   void Blank() override {
@@ -65,6 +70,7 @@ class TFakeShowView : public TShowView, public TImageViewSink {
 
  private:
   TFakeClock& FClock;
+  TMediaCatalogue& FCatalogue;
 };
 
 class TFakeShowPanel : public TShowPanel {
@@ -182,7 +188,7 @@ class ShowEngineTest : public ::testing::Test {
   TSSExeSettings Settings;
   TMediaCatalogue Cat;
   TFakeClock Clock;
-  TFakeShowView View{Clock};
+  TFakeShowView View{Clock, Cat};
   TFakeShowPanel Panel;
   TFakeShowHost Host{Clock};
   TFakeShowMusic Music;

@@ -26,17 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kData = QV_TEST_DATA;
 
-// Keeps what the catalogue hands to a view.
-class TRecordingView : public TImageViewSink {
- public:
-  bool LoadPicture(const TBytes& stream) override {
-    Last = stream;
-    return true;
-  }
-  void Blank() override { Last.clear(); }
-  TBytes Last;
-};
-
 struct TInput {
   std::string Path;
   TBytes Bytes;
@@ -85,19 +74,19 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
   cat.SetWaveOutAvailable([] { return true; });
   cat.OpenImages(false);
   ASSERT_EQ(cat.ImageCount, int32_t(pictures.size()));
-  TRecordingView view;
+  TStoredImage stored;
   for (int32_t i = 0; i < cat.ImageCount; ++i) {
     const TInput& want = pictures[size_t(i)];
     SCOPED_TRACE(want.Path);
-    cat.LoadImage(i, &view);
+    ASSERT_TRUE(cat.ReadImage(cat.LoadImage(i), stored));
     struct stat st;
     ASSERT_EQ(::stat(want.Path.c_str(), &st), 0);
-    EXPECT_EQ(cat.CurFileName, fs::path(want.Path).filename().string());
-    EXPECT_EQ(cat.CurFileSize, int64_t(want.Bytes.size()));
-    EXPECT_NEAR(cat.CurFileDateTime, UnixToDateTime(st.st_mtime), 1e-8);
+    EXPECT_EQ(stored.Facts.FileName, fs::path(want.Path).filename().string());
+    EXPECT_EQ(stored.Facts.FileSize, int64_t(want.Bytes.size()));
+    EXPECT_NEAR(stored.Facts.FileDateTime, UnixToDateTime(st.st_mtime), 1e-8);
     // One capture-date parser: the stored value is the facts' value, photo for photo.
-    EXPECT_EQ(cat.CurExifDateTime, want.Picture.Facts.ExifDateTime);
-    EXPECT_EQ(view.Last, want.Bytes);
+    EXPECT_EQ(stored.Facts.ExifDateTime, want.Picture.Facts.ExifDateTime);
+    EXPECT_EQ(stored.Data, want.Bytes);
   }
   EXPECT_GT(std::count_if(pictures.begin(), pictures.end(),
                           [](const TInput& p) { return p.Picture.Facts.ExifDateTime > 0; }),
@@ -105,8 +94,8 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
       << "the photos with a capture date take part";
 
   // The first picture's facts survive the trip.
-  cat.LoadImage(0, &view);
-  TPictureFacts first = ReadPicture(view.Last).Facts;
+  ASSERT_TRUE(cat.ReadImage(cat.LoadImage(0), stored));
+  TPictureFacts first = ReadPicture(stored.Data).Facts;
   TPictureFacts orig = ReadPicture(pictures[0].Bytes).Facts;
   EXPECT_EQ(first.Format, orig.Format);
   EXPECT_EQ(first.Width, orig.Width);
@@ -115,22 +104,18 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
 
   // Thumbnails: one per image, in image order, with its size, type and a picture.
   cat.OpenThumbs();
-  ASSERT_EQ(cat.ThumbDB.RecordCount(), cat.ImageCount);
   int32_t n = 0;
-  for (cat.ThumbDB.First(); !cat.ThumbDB.Eof(); cat.ThumbDB.Next(), ++n) {
+  for (TStoredThumbnail t; cat.ReadThumbnail(n, t); ++n) {
+    ASSERT_LT(n, cat.ImageCount);
     const TInput& want = pictures[size_t(n)];
     SCOPED_TRACE(want.Path);
-    TTinyTable& t = cat.ThumbDB;
-    EXPECT_EQ(t.FieldByName(package::thumbs::kFileName).AsString(),
-              fs::path(want.Path).filename().string());
-    EXPECT_EQ(t.FieldByName(package::thumbs::kWidth).AsInteger(), want.Picture.Facts.Width);
-    EXPECT_EQ(t.FieldByName(package::thumbs::kHeight).AsInteger(), want.Picture.Facts.Height);
-    EXPECT_EQ(t.FieldByName(package::thumbs::kSize).AsInteger(), int32_t(want.Bytes.size()));
+    EXPECT_EQ(t.FileName, fs::path(want.Path).filename().string());
+    EXPECT_EQ(t.Width, want.Picture.Facts.Width);
+    EXPECT_EQ(t.Height, want.Picture.Facts.Height);
+    EXPECT_EQ(t.FileSize, int64_t(want.Bytes.size()));
     std::string format = DetectPictureFormat(want.Bytes.data(), want.Bytes.size());
-    EXPECT_EQ(t.FieldByName(package::thumbs::kImageType).AsInteger(),
-              pack::ImageTypeCode(format, want.Path));
-    TBytes thumb = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
-    TPicture small = ReadPicture(thumb);
+    EXPECT_EQ(t.ImageType, pack::ImageTypeCode(format, want.Path));
+    TPicture small = ReadPicture(t.Data);
     EXPECT_TRUE(small.Facts.Decoded);
     EXPECT_LE(small.Facts.Width, 160);
     EXPECT_LE(small.Facts.Height, 120);

@@ -192,7 +192,7 @@ TEST_F(ImageViewTest, ALayerAtAHighZoomIsDrawnWithoutAHugeCopy) {
   EXPECT_EQ(shot.pixel(95, 50), qRgb(0, 0, 0));
 }
 
-TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
+TEST_F(ImageViewTest, ResampleActsOnTheCurrentLayer) {
   Show(100, 100);
   Put(test::SolidImage(300, 200, Qt::white));
   View.ResampleToWidth(150, TZoomFilter::Smooth);
@@ -202,11 +202,7 @@ TEST_F(ImageViewTest, ResampleAndMakeTransparentActOnTheCurrentLayer) {
 
   QImage wide(1000, 2, QImage::Format_ARGB32);
   wide.fill(QColor(48, 50, 52));
-  wide.setPixel(0, 0, qRgba(255, 255, 255, 255));
   View.AddLayer(wide, {0, 0}, 1.0);
-  View.MakeTransparent(qRgb(48, 50, 52));
-  EXPECT_EQ(qAlpha(View.LayerBitmap().pixel(1, 0)), 0);
-  EXPECT_EQ(qAlpha(View.LayerBitmap().pixel(0, 0)), 255);
   View.ResampleToWidth(10, TZoomFilter::None);
   EXPECT_EQ(View.LayerBitmap().size(), QSize(10, 1));  // 2 x 10 div 1000 = 0: at least 1
   EXPECT_EQ(View.Picture().size(), QSize(10, 7));      // layer 0 untouched
@@ -241,11 +237,11 @@ TEST_F(ImageViewTest, PaintingLocksNestAndUnlockingToZeroRepaints) {
   EXPECT_EQ(paints, 2);
 }
 
-TEST_F(ImageViewTest, BlankAndUndecodableDataGiveTheOnePixelPicture) {
+TEST_F(ImageViewTest, BlankGivesTheOnePixelPicture) {
   Show(100, 100);
   View.SetBackgroundColor(Qt::blue);
   Put(test::SolidImage(50, 50, Qt::red));
-  EXPECT_FALSE(View.LoadPicture(TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}));
+  View.Blank();
   EXPECT_EQ(View.PictureWidth(), 1);
   EXPECT_EQ(View.PictureHeight(), 1);
   EXPECT_EQ(Grab().pixel(50, 50), qRgb(0, 0, 255));
@@ -310,17 +306,30 @@ TEST_F(ImageViewTest, KeepsZoomAndScrollForTheNextPictureOutsideFitMode) {
   EXPECT_NEAR(View.Zoom(), 100.0 / 120 * 100, 1e-9);
 }
 
-TEST_F(ImageViewTest, LoadsStoredFilesUprightWithTheirFacts) {
-  QFile f(QV_TEST_DATA "/pictures/samsung_gt-i9000_orient6.jpg");
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  QByteArray bytes = f.readAll();
-  Show(100, 100);
-  EXPECT_TRUE(View.LoadPicture(TBytes(bytes.begin(), bytes.end())));
-  EXPECT_TRUE(View.Facts().Decoded);
-  EXPECT_EQ(View.PictureWidth(), View.Facts().Width);
-  EXPECT_EQ(View.PictureHeight(), View.Facts().Height);
-  EXPECT_GT(View.PictureHeight(), View.PictureWidth());  // turned by its orientation tag
-  EXPECT_TRUE(View.Facts().ExifPresent);
+// A reduced copy stands for the whole picture: zoom and coordinates measure the whole,
+// and the whole picture swapped in later changes nothing but the sharpness.
+TEST_F(ImageViewTest, AReducedCopyIsMeasuredAsTheWholePictureUntilItArrives) {
+  Show(200, 100);
+  const QImage whole = Checker(800, 400);
+  const QImage reduced = whole.scaled(200, 100);
+  View.SetPicture(reduced, test::FactsOf(whole), whole.size());
+  EXPECT_EQ(View.PictureWidth(), 800);
+  EXPECT_EQ(View.PictureHeight(), 400);
+  EXPECT_NEAR(View.Zoom(), 25, 1e-9);  // fitted as the whole picture would be
+  EXPECT_FALSE(View.WantsWholePicture());  // at 25 % the copy has every pixel shown
+  View.SetZoom(100);
+  View.SetScroll({300, 100});
+  EXPECT_TRUE(View.WantsWholePicture());
+  const QPointF p = View.ScreenToPicture(QPointF(0, 0));
+  EXPECT_EQ(p, QPointF(300, 100));
+  View.SetRaster(whole);
+  EXPECT_FALSE(View.WantsWholePicture());
+  EXPECT_EQ(View.Zoom(), 100);
+  EXPECT_EQ(View.Scroll(), QPoint(300, 100));
+  // At 100 % the checker's pixels show one for one again.
+  const QImage shot = Grab();
+  EXPECT_EQ(shot.pixel(0, 0), whole.pixel(300, 100));
+  EXPECT_EQ(shot.pixel(1, 0), whole.pixel(301, 100));
 }
 
 TEST_F(ImageViewTest, PanDragsThePictureWithTheClosedHand) {

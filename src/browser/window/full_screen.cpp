@@ -21,6 +21,7 @@
 #include "browser/window/info_panel.h"
 #include "browser/window/key_map.h"
 #include "browser/window/thumb_strip.h"
+#include "picture/picture_source.h"
 #include "ui/cursors.h"
 #include "ui/event_guard.h"
 #include "ui/image_view.h"
@@ -147,6 +148,7 @@ class TFullScreen::TFramePort : public TBrowserFrame {
   }
   void RepaintMagnifier() override { W.PaintPanel->repaint(); }
   bool MakeMagnifiedCopy(double f) override {
+    W.EnsureWholePicture();
     const QImage& pic = W.ImageView->Picture();
     if (f == 1) {
       W.MagnifiedCopy = pic.copy();
@@ -165,20 +167,25 @@ class TFullScreen::TFramePort : public TBrowserFrame {
 
 class TFullScreen::TCataloguePort : public TBrowserCatalogue {
  public:
-  TCataloguePort(TMediaCatalogue& c, TImageView& v) : C(c), V(v) {}
-  void LoadImage(int index) override { C.LoadImage(index, &V); }
-  int ImageCount() const override { return C.ImageCount; }
-  std::string CurFileName() const override { return C.CurFileName; }
-  int64_t CurFileSize() const override { return C.CurFileSize; }
-  double CurFileDateTime() const override { return C.CurFileDateTime; }
-  TMediaCatalogue& C;
-  TImageView& V;
+  explicit TCataloguePort(TFullScreen& w) : W(w) {}
+  void LoadImage(int index) override { W.ShowImage(index); }
+  void Preload(const std::vector<int>& indices) override { W.PreloadImages(indices); }
+  int ImageCount() const override { return W.FCatalogue.ImageCount; }
+  std::string CurFileName() const override {
+    return W.FShownDoc ? W.FShownDoc->Stored.FileName : std::string();
+  }
+  int64_t CurFileSize() const override { return W.FShownDoc ? W.FShownDoc->Stored.FileSize : 0; }
+  double CurFileDateTime() const override {
+    return W.FShownDoc ? W.FShownDoc->Stored.FileDateTime : 0;
+  }
+  TFullScreen& W;
 };
 
 // ---------------------------------------------------------------- window
 
 TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings,
-                         QScreen* screen, TBrowserMusic* music, QWidget* parent)
+                         QScreen* screen, TBrowserMusic* music, QWidget* parent,
+                         TPictureSource* source)
     : QDialog(parent), FCatalogue(catalogue), FSettings(settings), FMusic(music) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setModal(true);
@@ -246,7 +253,15 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
 
   FViewPort = std::make_unique<TViewPort>(*ImageView);
   FFramePort = std::make_unique<TFramePort>(*this);
-  FCataloguePort = std::make_unique<TCataloguePort>(catalogue, *ImageView);
+  if (!source) {
+    TPictureSource::TOptions options;
+    options.Package = catalogue.Package();
+    options.FitWithin = area.size() * (screen ? screen->devicePixelRatio() : 1.0);
+    FOwnSource = std::make_unique<TPictureSource>(options);
+    source = FOwnSource.get();
+  }
+  FSource = source;
+  FCataloguePort = std::make_unique<TCataloguePort>(*this);
   FLogic = std::make_unique<TFullScreenLogic>(
       *FViewPort, *FFramePort, *FCataloguePort,
       TBrowserOptions{settings.BestFitWhenOpen, settings.MouseWheelFunction}, QtTimerFactory());
@@ -254,7 +269,10 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
     GuardEvent("ListViewChange", [&] { FLogic->ListViewChange(index); });
   };
   ImageView->OnViewChange = [this] {
-    GuardEvent("ImageViewViewChange", [&] { FLogic->ImageViewViewChange(); });
+    GuardEvent("ImageViewViewChange", [&] {
+      FLogic->ImageViewViewChange();
+      SharpenIfNeeded();
+    });
   };
   ImageView->OnAfterPaint = [this](QPainter& p) {
     GuardEvent("ImageViewDrawBackBuffer", [&] { ImageViewDrawBackBuffer(p); });
@@ -265,6 +283,8 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
 }
 
 TFullScreen::~TFullScreen() {
+  // No answer of the source may reach this window once it is gone.
+  FSource->Cancel();
   qApp->removeEventFilter(this);
   ClipCursorToImage(false);
   ImageView->OnViewChange = nullptr;
@@ -311,8 +331,56 @@ void TFullScreen::closeEvent(QCloseEvent* e) {
 }
 
 void TFullScreen::FillInfoPanel() {
-  InfoPanel->Fill(InfoPanelTexts(ImageView->Facts(), FCatalogue.CurFileName, FCatalogue.CurFileSize,
-                                 FCatalogue.CurFileDateTime));
+  InfoPanel->Fill(InfoPanelTexts(ImageView->Facts(), FCataloguePort->CurFileName(),
+                                 FCataloguePort->CurFileSize(), FCataloguePort->CurFileDateTime()));
+}
+
+void TFullScreen::ShowImage(int index) {
+  const int32_t record = FCatalogue.LoadImage(index);
+  FShownDoc = record >= 0 ? FSource->Get(record, TPictureLevel::Fitted) : nullptr;
+  FWholeAsked = -1;
+  if (!FShownDoc || !FShownDoc->Facts.Decoded) {
+    ImageView->Blank();
+    return;
+  }
+  ImageView->SetPicture(FShownDoc->Image, FShownDoc->Facts,
+                        QSize(FShownDoc->Facts.Width, FShownDoc->Facts.Height));
+  // The logic sets the zoom after this; whether the whole picture is needed is known
+  // once it has.
+  QTimer::singleShot(0, this, [this] { GuardEvent("SharpenIfNeeded", [&] { SharpenIfNeeded(); }); });
+}
+
+void TFullScreen::PreloadImages(const std::vector<int>& indices) {
+  std::vector<TPictureWish> wishes;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const int32_t record = FCatalogue.RecordAt(indices[i]);
+    if (record < 0) continue;
+    wishes.push_back({record, TPictureLevel::Fitted});
+    // Zoomed in, the next picture will be wanted whole too.
+    if (i == 0 && ImageView->WantsWholePicture()) wishes.push_back({record, TPictureLevel::Full});
+  }
+  FSource->Preload(wishes);
+}
+
+void TFullScreen::SharpenIfNeeded() {
+  if (!FShownDoc || FShownDoc->Level == TPictureLevel::Full) return;
+  if (FWholeAsked == FShownDoc->Record || !ImageView->WantsWholePicture()) return;
+  const int32_t record = FWholeAsked = FShownDoc->Record;
+  FSource->Request(record, TPictureLevel::Full, [this, record](TDocumentPtr doc) {
+    GuardEvent("whole picture", [&] {
+      if (!FShownDoc || FShownDoc->Record != record || !doc->Facts.Decoded) return;
+      FShownDoc = doc;
+      ImageView->SetRaster(doc->Image);
+    });
+  });
+}
+
+void TFullScreen::EnsureWholePicture() {
+  if (!FShownDoc || FShownDoc->Level == TPictureLevel::Full) return;
+  TDocumentPtr doc = FSource->Get(FShownDoc->Record, TPictureLevel::Full);
+  if (!doc->Facts.Decoded) return;
+  FShownDoc = doc;
+  ImageView->SetRaster(doc->Image);
 }
 
 void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
@@ -323,8 +391,8 @@ void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
       if (!strip->DecodingStarted()) strip->StartDecoding();
     });
   if (FLogic->CurIndex < 0) return;  // an empty show: no facts to tell
-  const std::string text = FactLineText(FCatalogue.CurFileName, ImageView->PictureWidth(),
-                                        ImageView->PictureHeight(), FCatalogue.CurFileSize,
+  const std::string text = FactLineText(FCataloguePort->CurFileName(), ImageView->PictureWidth(),
+                                        ImageView->PictureHeight(), FCataloguePort->CurFileSize(),
                                         FLogic->CurIndex, FCatalogue.ImageCount, ImageView->Zoom());
   p.save();
   QFont f("Verdana");
@@ -342,7 +410,8 @@ void TFullScreen::PaintBoxPaint(QPainter& p) {
   const int W = PaintPanel->width(), H = PaintPanel->height();
   p.fillRect(0, 0, W, H, ImageView->BackgroundColor());
   const QImage& pic = ImageView->Picture();
-  if (pic.isNull() || W <= 0 || H <= 0) return;
+  // Only the whole picture is magnified (its copy is made first).
+  if (pic.isNull() || W <= 0 || H <= 0 || pic.width() != ImageView->PictureWidth()) return;
   const double f = FLogic->MagnifierFactor();
   const QPointF b = ImageView->ScreenToPicture(QPointF(FLogic->MagnifierX, FLogic->MagnifierY));
   const double rx = double(FLogic->MagnifierX) / std::max(1, ImageView->width());
@@ -457,9 +526,10 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-                      TBrowserMusic* music) {
+                      TBrowserMusic* music, TPictureSource* source) {
   GuardEvent("RunBrowserWindow", [&] {
-    auto window = std::make_unique<TFullScreen>(catalogue, settings, screen, music);
+    auto window =
+        std::make_unique<TFullScreen>(catalogue, settings, screen, music, nullptr, source);
     window->LoadThumbnails();
     window->exec();
     TBusyCursor busy;

@@ -23,7 +23,9 @@ namespace qv {
 
 class TImageView;
 class TInfoPanel;
+class TPictureSource;
 class TThumbStrip;
+struct TPictureDocument;
 
 // The background music as the browser drives it: the check box turns it on and off,
 // closing the window stops it. The default plays nothing.
@@ -41,8 +43,11 @@ class TFullScreen : public QDialog {
   // and settings are borrowed for the window's life. screen: the monitor to cover
   // (null: the primary one). music: borrowed; null plays the catalogue's tracks
   // through Qt Multimedia when the show has music.
+  // source: where the pictures come from (borrowed, fitted to this screen); null
+  // makes one.
   TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-              TBrowserMusic* music = nullptr, QWidget* parent = nullptr);
+              TBrowserMusic* music = nullptr, QWidget* parent = nullptr,
+              TPictureSource* source = nullptr);
   ~TFullScreen() override;
 
   // Fills the strip from the catalogue's thumbnails (their pictures decode meanwhile).
@@ -50,6 +55,9 @@ class TFullScreen : public QDialog {
 
   TFullScreenLogic& Logic() { return *FLogic; }
   int CurIndex() const { return FLogic->CurIndex; }
+  TPictureSource& Source() { return *FSource; }
+  // The document of the picture shown (null when none is).
+  const std::shared_ptr<const TPictureDocument>& Shown() const { return FShownDoc; }
 
   // The components, named as the window's form names them.
   TImageView* ImageView;
@@ -83,6 +91,14 @@ class TFullScreen : public QDialog {
   class TCataloguePort;
   void CloseButtonClick();
   void FillInfoPanel();
+  // Shows the image at a strip position: fitted to the screen at once (from the cache
+  // when it was decoded ahead); the whole picture follows when the zoom needs it.
+  void ShowImage(int index);
+  void PreloadImages(const std::vector<int>& indices);
+  // Asks for the whole picture when the zoom shows more pixels than the view holds.
+  void SharpenIfNeeded();
+  // The whole picture now (the magnifier reads its pixels).
+  void EnsureWholePicture();
   void ClipCursorToImage(bool on);
   bool ClampPointer();
 
@@ -94,12 +110,17 @@ class TFullScreen : public QDialog {
   std::unique_ptr<TFramePort> FFramePort;
   std::unique_ptr<TCataloguePort> FCataloguePort;
   std::unique_ptr<TFullScreenLogic> FLogic;
+  std::unique_ptr<TPictureSource> FOwnSource;
+  TPictureSource* FSource = nullptr;
+  std::shared_ptr<const TPictureDocument> FShownDoc;
+  int32_t FWholeAsked = -1;  // the record whose whole picture was asked for last
   bool FShown = false;
   bool FClosing = false;
 };
 
 // Creates the browser on screen, loads its strip, runs it modally and frees it.
+// source: the program's picture source, or null for one of the window's own.
 void RunBrowserWindow(TMediaCatalogue& catalogue, const TSSExeSettings& settings, QScreen* screen,
-                      TBrowserMusic* music = nullptr);
+                      TBrowserMusic* music = nullptr, TPictureSource* source = nullptr);
 
 }  // namespace qv

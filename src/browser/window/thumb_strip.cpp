@@ -75,25 +75,18 @@ TThumbStrip::~TThumbStrip() {
 
 int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
   int64_t total = 0;
-  for (int n = 1; n <= catalogue.ImageCount; ++n) {
+  for (int n = 0; n < catalogue.ImageCount; ++n) {
+    // A record that cannot be read still gets its item, drawn without a picture.
+    TStoredThumbnail stored;
+    catalogue.ReadThumbnail(n, stored);
     TMyMCThumbnail record;
-    std::vector<uint8_t> data;
-    try {
-      TTinyTable& t = catalogue.ThumbDB;
-      t.SetRecNo(n);
-      if (t.Active() && t.RecNo() == n) {
-        record.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
-        record.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
-        record.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();
-        record.FileSize = t.FieldByName(package::thumbs::kSize).AsInteger();
-        record.ImageType = t.FieldByName(package::thumbs::kImageType).AsInteger();
-        total += record.FileSize;
-        data = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
-      }
-    } catch (...) {
-      // A record that cannot be read still gets its item, drawn without a picture.
-    }
-    AddItem(std::move(record), std::move(data));
+    record.FileName = stored.FileName;
+    record.Width = stored.Width;
+    record.Height = stored.Height;
+    record.FileSize = int(stored.FileSize);
+    record.ImageType = stored.ImageType;
+    total += record.FileSize;
+    AddItem(std::move(record), std::move(stored.Data));
   }
   return total;
 }

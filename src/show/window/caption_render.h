@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "app/picture_facts.h"
 #include "app/settings_record.h"
+#include "app/stored_image.h"
 #include "show/caption_layout.h"
 
 class QPainter;
@@ -137,11 +139,11 @@ void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
 
 // The slideshow's caption step, called after the current picture is loaded into the
 // view and before its transition runs: with SS_UseText on, fits the picture
-// (FitForCaption), expands SS_Text for it (its own facts, the catalogue's CurFileName,
-// CurFileDateTime and CurExifDateTime) and composes the caption layer (ComposeCaption);
-// with SS_UseText off it does nothing. It may throw; the caller's guard then skips the
-// rest of the picture's steps.
-void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TMediaCatalogue& catalogue,
-                 int osClass);
+// (FitForCaption), expands SS_Text for it (the picture's facts and its record's file
+// name and dates, both from the picture's document) and composes the caption layer
+// (ComposeCaption); with SS_UseText off it does nothing. It may throw; the caller's
+// guard then skips the rest of the picture's steps.
+void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TPictureFacts& facts,
+                 const TStoredImageFacts& stored, int osClass);
 
 }  // namespace qv

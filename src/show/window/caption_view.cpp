@@ -33,14 +33,13 @@ void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
   view.SetCurrentLayer(0);
 }
 
-void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TMediaCatalogue& catalogue,
-                 int osClass) {
+void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TPictureFacts& facts,
+                 const TStoredImageFacts& stored, int osClass) {
   if (!settings.SS_UseText) return;
   // The template reads the picture's own upright size and facts (fitting leaves them
   // as they are).
-  const std::vector<std::string> lines =
-      ExpandCaptionLines(settings.SS_Text, view.Facts(), catalogue.CurFileName,
-                         catalogue.CurFileDateTime, catalogue.CurExifDateTime);
+  const std::vector<std::string> lines = ExpandCaptionLines(
+      settings.SS_Text, facts, stored.FileName, stored.FileDateTime, stored.ExifDateTime);
   FitForCaption(view, settings);
   ComposeCaption(view, lines, settings, osClass);
 }

@@ -18,7 +18,7 @@
 #include "show/background_music.h"
 #include "show/show_rules.h"
 #include "show/window/caption_render.h"
-#include "show/window/decode_ahead.h"
+#include "picture/picture_source.h"
 #include "show/window/screen_awake.h"
 #include "ui/audio_port_qt.h"
 #include "ui/cursors.h"
@@ -167,29 +167,9 @@ class TMusicPort : public TShowMusic {
 
 }  // namespace
 
-// Where the catalogue puts the current picture: a picture decoded ahead when there is
-// one for this record, else a decode on the spot, fitted to the screen either way.
-class TSlideShow::TSink : public TImageViewSink {
- public:
-  TSink(TSlideShow& w) : FWin(w) {}
-  bool LoadPicture(const TBytes& stream) override {
-    TMediaCatalogue& cat = FWin.FCat;
-    std::optional<TPicture> ready;
-    if (FWin.FAhead && cat.CurImage >= 0 && size_t(cat.CurImage) < cat.ImageOrder.size())
-      ready = FWin.FAhead->Take(cat.ImageOrder[size_t(cat.CurImage)]);
-    TPicture picture = ready ? std::move(*ready) : ReadPicture(stream, Fit);
-    FWin.ImageView2->SetPicture(picture.Image, picture.Facts);
-    return picture.Facts.Decoded;
-  }
-  void Blank() override { FWin.ImageView2->Blank(); }
-  QSize Fit;
-
- private:
-  TSlideShow& FWin;
-};
-
 TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       TTimerFactory timers, TShowMusic* music, QWidget* parent)
+                       TTimerFactory timers, TShowMusic* music, QWidget* parent,
+                       TPictureSource* source)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), FCat(catalogue), FSettings(settings) {
   // Creation: no border, the whole monitor that holds the start page.
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -212,9 +192,14 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   BuildPanel();
   BuildPauseMessage();
 
-  FSink = std::make_unique<TSink>(*this);
-  FSink->Fit = screen->geometry().size() * screen->devicePixelRatio();
-  FAhead = std::make_unique<TDecodeAhead>(catalogue, FSink->Fit);
+  if (!source) {
+    TPictureSource::TOptions options;
+    options.Package = catalogue.Package();
+    options.FitWithin = screen->geometry().size() * screen->devicePixelRatio();
+    FOwnSource = std::make_unique<TPictureSource>(options);
+    source = FOwnSource.get();
+  }
+  FSource = source;
   FAwake = std::make_unique<TScreenAwake>();
   if (!music) {
     FOwnMusic = std::make_unique<TMusicPort>(catalogue, timers);
@@ -227,7 +212,9 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Music = music;
   ports.Prefetch = this;
   // The show's caption: fit the picture, then compose its caption layer.
-  CaptionStep = [this](TImageView& view) { ShowCaption(view, FSettings, FCat, FCat.OSClass); };
+  CaptionStep = [this](TImageView& view) {
+    if (FShownDoc) ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass);
+  };
   ports.Caption = [this] {
     if (CaptionStep) CaptionStep(*ImageView2);
   };
@@ -239,23 +226,12 @@ TSlideShow::~TSlideShow() {
   if (FOverrideCursor) QApplication::restoreOverrideCursor();
 }
 
-void TSlideShow::SetDecodeAhead(bool on) {
-  if (!on)
-    FAhead.reset();
-  else if (!FAhead)
-    FAhead = std::make_unique<TDecodeAhead>(FCat, FSink->Fit);
-}
-
 void TSlideShow::Want(const std::vector<int32_t>& positions) {
-  // Reading the next stored file waits until the step has been painted.
-  QMetaObject::invokeMethod(
-      this,
-      [this, positions] {
-        GuardEvent("decode ahead", [&] {
-          if (FAhead) FAhead->Want(positions);
-        });
-      },
-      Qt::QueuedConnection);
+  if (!FPreload) return;
+  std::vector<TPictureWish> wishes;
+  for (int32_t p : positions)
+    if (int32_t r = FCat.RecordAt(p); r >= 0) wishes.push_back({r, TPictureLevel::Fitted});
+  FSource->Preload(wishes);
 }
 
 void TSlideShow::BuildPanel() {
@@ -439,8 +415,17 @@ bool TSlideShow::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- TShowView ----
 
-TImageViewSink& TSlideShow::Sink() {
-  return *FSink;
+void TSlideShow::ShowImage(int32_t record) {
+  if (record < 0) {
+    FShownDoc = nullptr;
+    ImageView2->Blank();
+    return;
+  }
+  FShownDoc = FSource->Get(record, TPictureLevel::Fitted);
+  if (FShownDoc->Facts.Decoded)
+    ImageView2->SetPicture(FShownDoc->Image, FShownDoc->Facts);
+  else
+    ImageView2->Blank();
 }
 
 void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
@@ -565,10 +550,11 @@ void TSlideShow::UnInhibitScreenSaver() {
 namespace qv {
 
 int RunSlideShowWindow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       bool startedWithoutStartPage) {
+                       bool startedWithoutStartPage, TPictureSource* source) {
   int result = QDialog::Rejected;
   GuardEvent("RunSlideShowWindow", [&] {
-    auto window = std::make_unique<TSlideShow>(catalogue, settings, screen, QtTimerFactory());
+    auto window = std::make_unique<TSlideShow>(catalogue, settings, screen, QtTimerFactory(),
+                                               nullptr, nullptr, source);
     window->setWindowState(Qt::WindowFullScreen);
     result = window->exec();
   });

@@ -22,8 +22,9 @@ class QToolButton;
 namespace qv {
 
 class TImageView;
-class TDecodeAhead;
+class TPictureSource;
 class TScreenAwake;
+struct TPictureDocument;
 
 class TSlideShow : public QDialog,
                    private TShowView,
@@ -35,9 +36,11 @@ class TSlideShow : public QDialog,
   // catalogue (images and music open) and settings are borrowed for the window's life.
   // screen: the monitor to cover (null: the primary one). timers makes the window's
   // timers (Qt timers in the program, a virtual clock in tests). music: the show's
-  // music (borrowed); null plays the catalogue's tracks through Qt Multimedia.
+  // music (borrowed); null plays the catalogue's tracks through Qt Multimedia. source:
+  // where the pictures come from (borrowed, fitted to this screen); null makes one.
   TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-             TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr);
+             TTimerFactory timers, TShowMusic* music = nullptr, QWidget* parent = nullptr,
+             TPictureSource* source = nullptr);
   ~TSlideShow() override;
 
   TSlideShowEngine& Engine() { return *FEngine; }
@@ -45,10 +48,12 @@ class TSlideShow : public QDialog,
   // The caption step (fit the picture, compose its caption layer): ShowCaption of
   // show/window/caption_render.h unless replaced; empty runs none.
   std::function<void(TImageView&)> CaptionStep;
-  // Decoding ahead on a worker thread (on by default); off decodes each picture when
-  // its step comes.
-  void SetDecodeAhead(bool on);
-  TDecodeAhead* DecodeAhead() { return FAhead.get(); }
+  // Decoding the next pictures ahead on the source's workers (on by default); off
+  // decodes each picture when its step comes.
+  void SetPreload(bool on) { FPreload = on; }
+  TPictureSource& Source() { return *FSource; }
+  // The document of the picture shown (null before the first).
+  const std::shared_ptr<const TPictureDocument>& Shown() const { return FShownDoc; }
 
   // ---- components ----
   TImageView* ImageView2;
@@ -69,9 +74,8 @@ class TSlideShow : public QDialog,
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  class TSink;
   // TShowView
-  TImageViewSink& Sink() override;
+  void ShowImage(int32_t record) override;
   void SetupView(TColor background, bool smooth, bool enlargeSmall) override;
   void Blank() override;
   bool TransitionRunning() const override;
@@ -107,8 +111,10 @@ class TSlideShow : public QDialog,
 
   TMediaCatalogue& FCat;
   TSSExeSettings& FSettings;
-  std::unique_ptr<TSink> FSink;
-  std::unique_ptr<TDecodeAhead> FAhead;
+  std::unique_ptr<TPictureSource> FOwnSource;
+  TPictureSource* FSource = nullptr;
+  std::shared_ptr<const TPictureDocument> FShownDoc;
+  bool FPreload = true;
   std::unique_ptr<TScreenAwake> FAwake;
   std::unique_ptr<TShowMusic> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
@@ -120,7 +126,8 @@ class TSlideShow : public QDialog,
 // Runs a show for the start page: creates the window over the start page's monitor,
 // plays it modally and frees it. The catalogue's images and music must be open. When
 // the show was started without a start page, the program ends once the window closes.
+// source: the program's picture source, or null for one of the window's own.
 int RunSlideShowWindow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QScreen* screen,
-                       bool startedWithoutStartPage);
+                       bool startedWithoutStartPage, TPictureSource* source = nullptr);
 
 }  // namespace qv

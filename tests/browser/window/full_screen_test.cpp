@@ -15,6 +15,7 @@
 #include "app/show_fixture.h"
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
+#include "picture/picture_source.h"
 #include "support/qt/test_pictures.h"
 #include "ui/image_view.h"
 
@@ -73,6 +74,9 @@ class FullScreenTest : public ::testing::Test {
     window.reset();
     cat.Close();
   }
+  std::string ShownName() const {
+    return window->Shown() ? window->Shown()->Stored.FileName : std::string();
+  }
   test::TTempDir dir;
   std::string show;
   int64_t total = 0;
@@ -86,19 +90,19 @@ TEST_F(FullScreenTest, StepsThroughTheShowWithKeys) {
   const int W = window->ImageView->ViewWidthPx(), H = window->ImageView->ViewHeightPx();
   EXPECT_EQ(window->geometry(), QApplication::primaryScreen()->geometry());
   EXPECT_EQ(window->CurIndex(), 0);
-  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\canon.jpg");
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\canon.jpg");
   EXPECT_DOUBLE_EQ(window->ImageView->Zoom(), 100);  // fits the view: shown as it is
   EXPECT_EQ(window->Panel2->text().toStdString(),
             "3 个文件 (" + SizeToText(" ", total) + ")，  D:\\Fotos\\canon.jpg [ 1 / 3 ]");
 
   Key(Qt::Key_Right);
   EXPECT_EQ(window->CurIndex(), 1);
-  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\casio.jpg");
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\casio.jpg");
   EXPECT_EQ(window->ListView->FocusedIndex(), 1);
 
   Key(Qt::Key_End);
   EXPECT_EQ(window->CurIndex(), 2);
-  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\big.png");
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\big.png");
   const double fit = std::min(100.0 * W / 2000, 100.0 * H / 1500);
   EXPECT_NEAR(window->ImageView->Zoom(), fit, 1e-9);
 
@@ -113,11 +117,31 @@ TEST_F(FullScreenTest, StepsThroughTheShowWithKeys) {
 
   Key(Qt::Key_Home);
   EXPECT_EQ(window->CurIndex(), 0);
-  EXPECT_EQ(cat.CurFileName, "D:\\Fotos\\canon.jpg");
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\canon.jpg");
   EXPECT_DOUBLE_EQ(window->ImageView->Zoom(), 100);
 
   Key(Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
+}
+
+// A large picture comes fitted to the screen first; zoomed in, the whole one follows
+// without moving the view, and the next picture was decoded ahead.
+TEST_F(FullScreenTest, TheWholePictureFollowsWhenTheZoomNeedsIt) {
+  Open();
+  Key(Qt::Key_End);
+  ASSERT_EQ(window->CurIndex(), 2);
+  TImageView& view = *window->ImageView;
+  EXPECT_EQ(view.PictureWidth(), 2000);
+  EXPECT_LT(view.Picture().width(), 2000);  // the fitted copy
+  EXPECT_TRUE(window->Source().Find(1, TPictureLevel::Fitted)) << "the one behind, ahead";
+  Key(Qt::Key_2);
+  view.SetScroll({700, 500});
+  for (int i = 0; i < 500 && view.Picture().width() != 2000; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(view.Picture().size(), QSize(2000, 1500));
+  EXPECT_DOUBLE_EQ(view.Zoom(), 200);
+  EXPECT_EQ(view.Scroll(), QPoint(700, 500));
+  EXPECT_EQ(window->Shown()->Level, TPictureLevel::Full);
 }
 
 TEST_F(FullScreenTest, EscapeClosesFromTheStrip) {

@@ -1,0 +1,228 @@
+// The picture source over a built show: documents fitted and whole, the cache and its
+// budget, preloading and dropping what is no longer wanted, callbacks on the owner's
+// thread, and a stress run (also built under ThreadSanitizer).
+#include "picture/picture_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <map>
+#include <random>
+
+#include "app/show_fixture.h"
+#include "picture/picture_reader.h"
+
+namespace qv::test {
+namespace {
+
+TBytes DataFile(const std::string& name) {
+  return ReadFileBytes(std::string(QV_TEST_DATA) + "/pictures/" + name);
+}
+
+// Callbacks arrive through the event loop of the thread that made the source.
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "qv_picture_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app =
+      QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+  return *app;
+}
+
+void PumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class PictureSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    TShowSpec showSpec;
+    showSpec.Images = {{"a.jpg", 40000.5, DataFile("canon_eos_5d_mark_iii_22mp.jpg"), 39000.25},
+                       {"b.jpg", 0, DataFile("canon_ixus_v3.jpg")},
+                       {"c.bin", 0, Bytes("not a picture")},
+                       {"d.jpg", 0, DataFile("samsung_gt-i9000_orient6.jpg")},
+                       {"e.gif", 0, DataFile("gif_still_hopper.gif")}};
+    Path = Dir.File("show.exe");
+    Offset = WriteShow(Path, showSpec);
+  }
+  TPictureSource::TOptions Options(QSize fit = QSize(640, 360), int workers = 1) {
+    TPictureSource::TOptions o;
+    o.Package = {Path, Offset};
+    o.FitWithin = fit;
+    o.Workers = workers;
+    return o;
+  }
+  TTempDir Dir;
+  std::string Path;
+  int32_t Offset = 0;
+};
+
+TEST_F(PictureSourceTest, DocumentsAreFittedOrWholeAndCarryTheRecordsFacts) {
+  TPictureSource source(Options());
+  TDocumentPtr a = source.Get(0, TPictureLevel::Fitted);
+  ASSERT_TRUE(a->Read);
+  EXPECT_TRUE(a->Facts.Decoded);
+  EXPECT_EQ(a->Level, TPictureLevel::Fitted);
+  EXPECT_LE(a->Image.width(), 640);
+  EXPECT_LE(a->Image.height(), 360);
+  EXPECT_EQ(a->Facts.Width, 5760);  // the facts keep the whole picture's size
+  EXPECT_EQ(a->Stored.FileName, "a.jpg");
+  EXPECT_EQ(a->Stored.FileDateTime, 40000.5);
+  EXPECT_EQ(a->Stored.ExifDateTime, 39000.25);
+  EXPECT_EQ(a->Stored.FileSize, int64_t(DataFile("canon_eos_5d_mark_iii_22mp.jpg").size()));
+
+  TDocumentPtr whole = source.Get(0, TPictureLevel::Full);
+  EXPECT_EQ(whole->Level, TPictureLevel::Full);
+  EXPECT_EQ(whole->Image.size(), QSize(5760, 3840));
+  // Now the whole one serves a fitted wish too.
+  EXPECT_EQ(source.Find(0, TPictureLevel::Fitted), whole);
+
+  // The same pixels the reader gives for the stored bytes.
+  TDocumentPtr b = source.Get(1, TPictureLevel::Fitted);
+  const TPicture direct = ReadPicture(DataFile("canon_ixus_v3.jpg"), QSize(640, 360));
+  EXPECT_EQ(b->Image, direct.Image.convertToFormat(b->Image.format()));
+
+  // A picture no larger than the bound is whole already.
+  EXPECT_EQ(source.Get(4, TPictureLevel::Fitted)->Level, TPictureLevel::Full);
+
+  // Undecodable and missing records: the blank picture, never null.
+  TDocumentPtr c = source.Get(2, TPictureLevel::Fitted);
+  EXPECT_TRUE(c->Read);
+  EXPECT_FALSE(c->Facts.Decoded);
+  EXPECT_EQ(c->Image.size(), QSize(1, 1));
+  EXPECT_EQ(c->Stored.FileName, "c.bin");
+  for (int32_t r : {5, -1, 1000000}) {
+    TDocumentPtr none = source.Get(r, TPictureLevel::Full);
+    EXPECT_FALSE(none->Read);
+    EXPECT_EQ(none->Image.size(), QSize(1, 1));
+  }
+}
+
+TEST_F(PictureSourceTest, PreloadedPicturesAreTakenFromTheCache) {
+  TPictureSource source(Options());
+  source.Preload({{1, TPictureLevel::Fitted}, {3, TPictureLevel::Fitted}, {-1, TPictureLevel::Full}});
+  source.WaitIdle();
+  EXPECT_EQ(source.Decodes(), 2);
+  ASSERT_TRUE(source.Find(3, TPictureLevel::Fitted));
+  EXPECT_FALSE(source.Find(3, TPictureLevel::Full));  // the samsung photo is larger than 640
+  TDocumentPtr d = source.Get(3, TPictureLevel::Fitted);
+  EXPECT_EQ(source.Decodes(), 2);  // no second decode
+  EXPECT_EQ(d->Facts.Width, 480);  // 640 x 480 stored, turned upright by its orientation tag
+  // Wishing again for what is cached queues nothing.
+  source.Preload({{1, TPictureLevel::Fitted}});
+  source.WaitIdle();
+  EXPECT_EQ(source.Decodes(), 2);
+}
+
+TEST_F(PictureSourceTest, ANewWishDropsQueuedWorkThatIsNoLongerWanted) {
+  TPictureSource source(Options(QSize(), 1));
+  // Whole 22 MP pictures take a while: while the first decodes, the rest wait.
+  source.Preload({{0, TPictureLevel::Full},
+                  {1, TPictureLevel::Full},
+                  {3, TPictureLevel::Full},
+                  {4, TPictureLevel::Full}});
+  source.Preload({{4, TPictureLevel::Full}});  // a jump: only 4 is wanted now
+  source.WaitIdle();
+  EXPECT_TRUE(source.Find(4, TPictureLevel::Full));
+  EXPECT_FALSE(source.Find(1, TPictureLevel::Full));
+  EXPECT_FALSE(source.Find(3, TPictureLevel::Full));
+  EXPECT_LE(source.Decodes(), 2);  // 4, and at most the one already under way
+}
+
+TEST_F(PictureSourceTest, TheCacheKeepsToItsBudgetButAlwaysTheLastDocument) {
+  TPictureSource::TOptions o = Options(QSize(320, 240));
+  o.BudgetBytes = 400 * 1024;  // about one fitted picture (320 x 213 x 4)
+  TPictureSource source(o);
+  source.Get(1, TPictureLevel::Fitted);
+  source.Get(3, TPictureLevel::Fitted);
+  EXPECT_LE(source.CachedBytes(), o.BudgetBytes);
+  EXPECT_TRUE(source.Find(3, TPictureLevel::Fitted));
+  EXPECT_FALSE(source.Find(1, TPictureLevel::Fitted));
+  source.Get(0, TPictureLevel::Full);  // alone larger than the budget: still kept
+  EXPECT_TRUE(source.Find(0, TPictureLevel::Full));
+  EXPECT_FALSE(source.Find(3, TPictureLevel::Fitted));
+  source.Clear();
+  EXPECT_EQ(source.CachedBytes(), 0);
+  EXPECT_FALSE(source.Find(0, TPictureLevel::Full));
+}
+
+TEST_F(PictureSourceTest, RequestsAnswerOnTheOwnersThreadAndCancelDropsThem) {
+  TPictureSource source(Options());
+  std::vector<int32_t> answered;
+  const auto* owner = QThread::currentThread();
+  auto note = [&](TDocumentPtr d) {
+    EXPECT_EQ(QThread::currentThread(), owner);
+    answered.push_back(d->Record);
+  };
+  source.Request(3, TPictureLevel::Fitted, note);
+  EXPECT_TRUE(answered.empty());  // never from inside the request
+  PumpUntil([&] { return answered.size() == 1; });
+  EXPECT_EQ(answered, (std::vector<int32_t>{3}));
+  // Cached already: answered at the next turn of the loop.
+  source.Request(3, TPictureLevel::Fitted, note);
+  PumpUntil([&] { return answered.size() == 2; });
+  EXPECT_EQ(answered.size(), 2u);
+
+  // A cancelled request is never answered, though its work may finish.
+  source.Request(0, TPictureLevel::Full, note);
+  source.Cancel();
+  source.WaitIdle();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answered.size(), 2u);
+
+  // A request that a synchronous Get overtakes is still answered.
+  source.Request(1, TPictureLevel::Full, note);
+  source.Get(1, TPictureLevel::Full);
+  PumpUntil([&] { return answered.size() == 3; });
+  EXPECT_EQ(answered.back(), 1);
+}
+
+TEST_F(PictureSourceTest, ClosingWithWorkInFlightIsSafe) {
+  int answered = 0;
+  {
+    TPictureSource source(Options(QSize(), 2));
+    source.Preload({{0, TPictureLevel::Full}, {3, TPictureLevel::Full}});
+    source.Request(1, TPictureLevel::Full, [&](TDocumentPtr) { ++answered; });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answered, 0);
+}
+
+// Many wishes, requests, gets and cancels from the owner while several workers read
+// the same package: every document is the one the reader makes for its record.
+TEST_F(PictureSourceTest, StressManyWishesGetsAndCancels) {
+  TPictureSource::TOptions o = Options(QSize(160, 120), 3);
+  o.BudgetBytes = 200 * 1024;
+  TPictureSource source(o);
+  std::map<int32_t, QImage> expected;
+  for (int32_t r : {0, 1, 3, 4})
+    expected[r] = source.Get(r, TPictureLevel::Fitted)->Image;
+  source.Clear();
+  std::mt19937 rng(7);
+  int answers = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<TPictureWish> wishes;
+    for (int i = 0; i < 3; ++i) wishes.push_back({int32_t(rng() % 6), TPictureLevel::Fitted});
+    source.Preload(wishes);
+    if (round % 3 == 0)
+      source.Request(int32_t(rng() % 5), TPictureLevel::Fitted, [&](TDocumentPtr) { ++answers; });
+    const int32_t r = int32_t(rng() % 5);
+    TDocumentPtr d = source.Get(r, TPictureLevel::Fitted);
+    if (expected.count(r)) EXPECT_EQ(d->Image, expected[r]) << "record " << r;
+    if (round % 7 == 0) source.Cancel();
+    QCoreApplication::processEvents();
+  }
+  source.WaitIdle();
+  QCoreApplication::processEvents();
+  EXPECT_LE(source.CachedBytes(), o.BudgetBytes + 160 * 120 * 4);
+  EXPECT_GE(answers, 0);
+}
+
+}  // namespace
+}  // namespace qv::test
