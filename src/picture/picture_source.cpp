@@ -6,6 +6,7 @@
 
 #include "base/failure_guard.h"
 #include "picture/picture_reader.h"
+#include "picture/pool_task.h"
 
 namespace qv {
 
@@ -31,7 +32,7 @@ QImage ForDisplay(QImage image) {
 
 TPictureSource::TPictureSource(TOptions options)
     : FOptions(std::move(options)),
-      FContext(std::make_unique<QObject>()),
+      FContext(std::make_unique<TCallReceiver>()),
       FOwnReader(FOptions.Package) {
   const int n = WorkerCount(FOptions.Workers);
   for (int i = 0; i < n; ++i) FWorkers.emplace_back([this] { WorkerLoop(); });
@@ -114,8 +115,7 @@ void TPictureSource::WorkerLoop() {
     }
     FDone.notify_all();
     if (deliver)
-      QMetaObject::invokeMethod(
-          FContext.get(), [this, job] { Deliver(job); }, Qt::QueuedConnection);
+      PostCall(FContext.get(), [this, job] { Deliver(job); });
   }
 }
 
@@ -233,8 +233,7 @@ TDocumentPtr TPictureSource::Get(int32_t record, TPictureLevel level) {
     }
   }
   if (deliver)
-    QMetaObject::invokeMethod(
-        FContext.get(), [this, taken] { Deliver(taken); }, Qt::QueuedConnection);
+    PostCall(FContext.get(), [this, taken] { Deliver(taken); });
   return doc;
 }
 
@@ -252,8 +251,7 @@ void TPictureSource::Request(int32_t record, TPictureLevel level,
       job->Result = d;
       job->Requested = true;
       job->Callbacks.push_back(std::move(ready));
-      QMetaObject::invokeMethod(
-          FContext.get(), [this, job] { Deliver(job); }, Qt::QueuedConnection);
+      PostCall(FContext.get(), [this, job] { Deliver(job); });
       return;
     }
     TJobPtr job = JobLocked(wish);

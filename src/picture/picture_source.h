@@ -32,9 +32,9 @@
 #include "app/picture_facts.h"
 #include "app/stored_image.h"
 
-class QObject;
-
 namespace qv {
+
+class TCallReceiver;
 
 enum class TPictureLevel : uint8_t { Fitted, Full };
 
@@ -120,7 +120,7 @@ class TPictureSource {
   void Deliver(const TJobPtr& job);
 
   TOptions FOptions;
-  std::unique_ptr<QObject> FContext;  // delivers callbacks on the owner's thread
+  std::unique_ptr<TCallReceiver> FContext;  // delivers callbacks on the owner's thread
   TImageRecordReader FOwnReader;      // Get's reader (owner's thread only)
 
   mutable std::mutex FMutex;

@@ -34,6 +34,7 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
+  local status=$?
   # Newest first, so the window manager leaves before its X server does.
   local pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
@@ -42,6 +43,16 @@ e2e_cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+  # Programs of a sanitizer build stop at their first report; a journey whose player
+  # reported fails, even when the report ended it the way the journey expected.
+  if [ -f "${E2E_SHOTS:-}/player.log" ] &&
+    grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer' \
+      "$E2E_SHOTS/player.log"; then
+    e2e_log "FAIL: sanitizer report in $E2E_SHOTS/player.log"
+    grep -m1 -A30 -E 'ERROR: |runtime error:|WARNING: ThreadSanitizer' "$E2E_SHOTS/player.log" >&2
+    exit 1
+  fi
+  return $status
 }
 
 # e2e_begin NAME: a private work folder, HOME, XDG_RUNTIME_DIR and TMPDIR; an X

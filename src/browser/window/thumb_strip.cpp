@@ -15,6 +15,7 @@
 #include "app/package_schema.h"
 #include "base/failure_guard.h"
 #include "picture/picture_reader.h"
+#include "picture/pool_task.h"
 
 namespace qv {
 
@@ -70,7 +71,7 @@ TThumbStrip::TThumbStrip(QWidget* parent)
 
 TThumbStrip::~TThumbStrip() {
   FCancel->store(true);
-  FPool.waitForDone();
+  WaitPoolIdle(FPool);
 }
 
 int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
@@ -134,21 +135,22 @@ void TThumbStrip::StartDecoding() {
   auto cancel = FCancel;
   const size_t urgent = size_t(std::min<int>(visible, int(todo.size())));
   for (int w = 0; w < workers; ++w) {
-    FPool.start([queue, cancel, self, urgent] {
+    StartPoolTask(FPool, [queue, cancel, self, urgent] {
       // Results go back in small batches (the visible ones at once), so the GUI thread
       // spends its time on a few repaints rather than one per thumbnail.
       std::vector<std::pair<int, QImage>> batch;
       auto send = [&] {
         if (batch.empty()) return;
-        // The strip waits for its workers before it goes, so it is alive here; results
-        // still queued when it goes are dropped with it.
-        QMetaObject::invokeMethod(
-            self,
-            [self, done = std::move(batch)] {
-              for (const auto& [index, picture] : done) self->Delivered(index, picture);
-            },
-            Qt::QueuedConnection);
+        bool first;
+        {
+          std::lock_guard lock(self->FResultsLock);
+          first = self->FResults.empty();
+          for (auto& r : batch) self->FResults.push_back(std::move(r));
+        }
         batch.clear();
+        // The strip waits for its workers before it goes, so it is alive here; a call
+        // still queued when it goes is dropped with it.
+        if (first) QMetaObject::invokeMethod(self, "DeliverResults", Qt::QueuedConnection);
       };
       for (;;) {
         if (cancel->load()) return;
@@ -162,6 +164,15 @@ void TThumbStrip::StartDecoding() {
       send();
     });
   }
+}
+
+void TThumbStrip::DeliverResults() {
+  std::vector<std::pair<int, QImage>> done;
+  {
+    std::lock_guard lock(FResultsLock);
+    done.swap(FResults);
+  }
+  for (auto& [index, picture] : done) Delivered(index, std::move(picture));
 }
 
 void TThumbStrip::Delivered(int index, QImage picture) {
@@ -181,8 +192,9 @@ bool TThumbStrip::AllDecoded() const {
 }
 
 void TThumbStrip::WaitForDecoding() {
-  FPool.waitForDone();
+  WaitPoolIdle(FPool);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  DeliverResults();
 }
 
 int TThumbStrip::ViewOrigin() const {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ class TThumbStrip : public QAbstractScrollArea {
   };
   void DrawItem(QPainter& p, int index);
   void Delivered(int index, QImage picture);
+  // Takes the workers' results (queued by name from the workers, so no state of ours
+  // rides in Qt's event).
+  Q_INVOKABLE void DeliverResults();
   void UpdateScrollRange();
   int ItemAt(QPoint viewportPos) const;
 
@@ -95,6 +99,8 @@ class TThumbStrip : public QAbstractScrollArea {
   QImage FInfoStrip;  // the size-and-type line, 120 x 12
   QThreadPool FPool;
   std::shared_ptr<std::atomic_bool> FCancel;
+  std::mutex FResultsLock;
+  std::vector<std::pair<int, QImage>> FResults;  // decoded, not yet delivered
   int FPending = 0;
   bool FDecodingStarted = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,7 +138,11 @@ TEST_F(FullScreenTest, TheWholePictureFollowsWhenTheZoomNeedsIt) {
   EXPECT_TRUE(window->Source().Find(1, TPictureLevel::Fitted)) << "the one behind, ahead";
   Key(Qt::Key_2);
   view.SetScroll({700, 500});
-  for (int i = 0; i < 500 && view.Picture().width() != 2000; ++i)
+  // A bound in time, not in turns: processEvents returns at once when nothing is
+  // pending, and a slow (sanitizer) build decodes the whole picture much later.
+  QElapsedTimer waited;
+  waited.start();
+  while (view.Picture().width() != 2000 && waited.elapsed() < 30000)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(view.Picture().size(), QSize(2000, 1500));
   EXPECT_DOUBLE_EQ(view.Zoom(), 200);
