@@ -44,15 +44,15 @@ class MusicExtractorTest : public ::testing::Test {
  protected:
   void Build(std::vector<test::TStoredFile> musics, const std::string& password = "",
              int images = 0) {
-    test::TShowSpec spec;
-    spec.Musics = std::move(musics);
-    spec.Password = password;
+    test::TShowSpec showSpec;
+    showSpec.Musics = std::move(musics);
+    showSpec.Password = password;
     for (int i = 0; i < images; ++i)
-      spec.Images.push_back({"img" + std::to_string(i) + ".jpg", 0,
+      showSpec.Images.push_back({"img" + std::to_string(i) + ".jpg", 0,
                              Bytes("picture " + std::to_string(i) + std::string(50000, 'p'))});
     cat = std::make_unique<TMediaCatalogue>();
     cat->DatabaseFile = dir.File("show" + std::to_string(++builds) + ".exe");
-    cat->StartOffset = test::WriteShow(cat->DatabaseFile, spec);
+    cat->StartOffset = test::WriteShow(cat->DatabaseFile, showSpec);
     cat->TempParent = AddBackslash(dir.Path());
     cat->ShowSettings = &settings;
     cat->SetWaveOutAvailable([] { return true; });
