@@ -88,8 +88,8 @@ TEST_F(ProjectFiles, AddingSplitsMusicInsertsAtAPlaceAndSkipsFilesAlreadyThere) 
   std::vector<std::string> skipped;
   EXPECT_EQ(AddInputs(p, {dir.File("single")}, -1, skipped), 1);
   EXPECT_EQ(AddInputs(p, {dir.File("trip")}, 0, skipped), 4);
-  EXPECT_EQ(Names(p.Pictures), (std::vector<std::string>{"day 1/b.png", "IMG2.jpg", "img10.jpg",
-                                                         "photo.jpg"}));
+  EXPECT_EQ(Names(p.Pictures),
+            (std::vector<std::string>{"day 1/b.png", "IMG2.jpg", "img10.jpg", "photo.jpg"}));
   EXPECT_EQ(Names(p.Music), (std::vector<std::string>{"song.MP3"}));
   // Again, with one new file: only that one is added, at a position past the end.
   Touch(dir.File("trip/new.jpg"));
@@ -104,15 +104,15 @@ TEST(ProjectOrder, MoveItems) {
     int before;
     std::string expected;
   } cases[] = {
-      {{0}, 5, "bcdea"},         // to the end
-      {{4}, 0, "eabcd"},         // to the front
-      {{3, 1}, 0, "bdace"},      // any order in, present order out
-      {{1, 3}, 3, "acbde"},      // before an item of the moved block
-      {{1, 2}, 2, "abcde"},      // onto itself
+      {{0}, 5, "bcdea"},            // to the end
+      {{4}, 0, "eabcd"},            // to the front
+      {{3, 1}, 0, "bdace"},         // any order in, present order out
+      {{1, 3}, 3, "acbde"},         // before an item of the moved block
+      {{1, 2}, 2, "abcde"},         // onto itself
       {{0, 0, 9, -1}, 3, "bcade"},  // duplicates and positions out of range ignored
       {{}, 2, "abcde"},
-      {{2}, 99, "abdec"},        // past the end: at the end
-      {{2}, -3, "cabde"},        // before the start: at the front
+      {{2}, 99, "abdec"},  // past the end: at the end
+      {{2}, -3, "cabde"},  // before the start: at the front
   };
   for (const Case& c : cases) {
     std::vector<TItem> items = Named({"a", "b", "c", "d", "e"});
@@ -128,8 +128,7 @@ TEST(ProjectOrder, RemoveItems) {
     std::vector<int> rows;
     std::string expected;
   } cases[] = {
-      {{0, 4}, "bcd"}, {{3, 1, 3}, "ace"}, {{-1, 5}, "abcde"}, {{}, "abcde"},
-      {{0, 1, 2, 3, 4}, ""},
+      {{0, 4}, "bcd"}, {{3, 1, 3}, "ace"}, {{-1, 5}, "abcde"}, {{}, "abcde"}, {{0, 1, 2, 3, 4}, ""},
   };
   for (const Case& c : cases) {
     std::vector<TItem> items = Named({"a", "b", "c", "d", "e"});
@@ -174,8 +173,8 @@ TEST(ProjectFile, PathsAreRelativeNearTheProjectAndAbsoluteFarFromIt) {
       {"/home/ann/shows/trip/day 1/b.jpg", "day 1/b.jpg"},
       {"/home/ann/shows/photos/a.jpg", "../photos/a.jpg"},
       {"/home/ann/Pictures/a.jpg", "../../Pictures/a.jpg"},
-      {"/home/bob/a.jpg", "/home/bob/a.jpg"},     // three levels up
-      {"/media/usb/a.jpg", "/media/usb/a.jpg"},   // only the root in common
+      {"/home/bob/a.jpg", "/home/bob/a.jpg"},    // three levels up
+      {"/media/usb/a.jpg", "/media/usb/a.jpg"},  // only the root in common
   };
   for (const Case& c : cases) {
     TProject p;
@@ -312,8 +311,7 @@ TEST(ProjectFile, ErrorsNameTheFileAndWhatIsWrong) {
     Save(TProject{}, dir.File("no/such/folder/p.qvproj"));
     ADD_FAILURE();
   } catch (const EProjectError& e) {
-    EXPECT_NE(std::string(e.what()).find("p.qvproj: No such file or directory"),
-              std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("p.qvproj: No such file or directory"), std::string::npos)
         << e.what();
   }
 }
@@ -336,7 +334,7 @@ TEST(ProjectCheck, ValidateSaysWhatStopsTheShow) {
       {{item("a.jpg", "a.jpg"), item("b.jpg", "b.jpg")}, {}},
       {{item("a.jpg", "smile\xF0\x9F\x98\x80.jpg")}, {"a.jpg: the name"}},
       {{item("a.jpg", std::string(256, 'x'))}, {"longer than the 255 bytes"}},
-      {{item("a.jpg", std::string(127, '\xE5') )}, {"cannot store"}},  // not UTF-8
+      {{item("a.jpg", std::string(127, '\xE5'))}, {"cannot store"}},  // not UTF-8
       {{item("a.jpg", "same.jpg"), item("b.jpg", "same.jpg")}, {"Two pictures have the same name"}},
       {{item("gone.jpg", "gone.jpg")}, {"gone.jpg: the file is missing"}},
   };

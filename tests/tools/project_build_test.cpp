@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -117,7 +116,8 @@ TEST_F(ProjectBuildTest, AProjectMakesTheShowBuildMakesFromTheSameInputs) {
   EXPECT_EQ(Records(c, "Images"), Records(a, "Images"));
 
   // What does not go with a project, and a project that wants a password.
-  auto r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file, in});
+  auto r =
+      test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file, in});
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("give no INPUT with --project"), std::string::npos) << r.Err;
   json locked = json::parse(std::ifstream(file));
@@ -149,8 +149,8 @@ TEST_F(ProjectBuildTest, StoredNamesByDefaultKeptOrStripped) {
     SCOPED_TRACE(c.args[0]);
     EXPECT_EQ(StoredNames(Dump(Build("show", c.args))), c.names);
   }
-  auto r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--keep-paths",
-                          "--strip-paths", in});
+  auto r = test::RunPack(
+      {"build", "--out", dir.File("x"), "--player", player, "--keep-paths", "--strip-paths", in});
   EXPECT_EQ(r.Status, 2);
 }
 
@@ -211,7 +211,8 @@ TEST_F(ProjectBuildTest, AShowBecomesAProjectThatRemakesItWithoutTheOriginals) {
       json j = json::parse(std::ifstream(file));
       j["package"]["encrypted"] = false;
       WriteProject(file, j);
-      auto r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file});
+      auto r =
+          test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file});
       EXPECT_EQ(r.Status, 1);
       EXPECT_NE(r.Err.find(old + ": 访问被拒绝"), std::string::npos) << r.Err;
       EXPECT_FALSE(fs::exists(dir.File("x")));
@@ -220,7 +221,8 @@ TEST_F(ProjectBuildTest, AShowBecomesAProjectThatRemakesItWithoutTheOriginals) {
       json j = json::parse(std::ifstream(file));
       j["pictures"][1]["sha256"] = std::string(64, '0');
       WriteProject(file, j);
-      auto r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file});
+      auto r =
+          test::RunPack({"build", "--out", dir.File("x"), "--player", player, "--project", file});
       EXPECT_EQ(r.Status, 1);
       EXPECT_NE(r.Err.find(old + ": day 2/c.jpg is not the same"), std::string::npos) << r.Err;
       EXPECT_NE(r.Err.find("SHA-256 differs"), std::string::npos) << r.Err;
@@ -269,9 +271,16 @@ TEST_F(ProjectBuildTest, ProgressNamesEachFileAndACancelLeavesNothing) {
 TEST_F(ProjectBuildTest, FailuresSayWhatAndWhy) {
   // Every input unreadable: the reason comes with the file's name.
   std::ofstream(dir.File("locked.jpg")) << "x";
-  auto r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("locked.jpg")});
+  auto r =
+      test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("locked.jpg")});
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("locked.jpg: not a picture or music file"), std::string::npos) << r.Err;
+  // A folder that is not there.
+  r = test::RunPack({"build", "--out", dir.File("none/show"), "--player", player, in});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("cannot create a file in " + dir.File("none") + ": No such file"),
+            std::string::npos)
+      << r.Err;
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   fs::create_directories(dir.File("ro"));
   fs::permissions(dir.File("ro"), fs::perms::owner_read | fs::perms::owner_exec);
