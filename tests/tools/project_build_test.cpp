@@ -275,6 +275,10 @@ TEST_F(ProjectBuildTest, FailuresSayWhatAndWhy) {
       test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("locked.jpg")});
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("locked.jpg: not a picture or music file"), std::string::npos) << r.Err;
+  // Nothing there at all: the reason is said too.
+  r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("nope.jpg")});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("nope.jpg: no such file or folder"), std::string::npos) << r.Err;
   // A folder that is not there.
   r = test::RunPack({"build", "--out", dir.File("none/show"), "--player", player, in});
   EXPECT_EQ(r.Status, 1);
