@@ -17,6 +17,7 @@
 #include "app/settings_record.h"
 #include "base/byte_order.h"
 #include "base/file_util.h"
+#include "db/db_error.h"
 #include "db/field_compare.h"
 #include "db/file_io.h"
 #include "db/format.h"
@@ -343,10 +344,7 @@ int CmdVerify(const TArgs& argsIn) {
   TArgs args = argsIn;
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt) || args.size() != 1) {
-    std::fprintf(stderr,
-                 "usage: quorvex-pack verify SHOW [--password TEXT | --password-file FILE | "
-                 "--password -]\n");
-    return 2;
+    return UsageError("verify");
   }
   opt.File = args[0];
   // The check reads every stored file, one large buffer after the other: keep freed
@@ -377,8 +375,7 @@ int CmdVerify(const TArgs& argsIn) {
   {
     std::string why;
     if (std::optional<runtime::THeader> h = FindRuntime(opt.File, &why)) {
-      if (h->End() > uint64_t(offset))
-        problems.push_back("runtime: it overlaps the package");
+      if (h->End() > uint64_t(offset)) problems.push_back("runtime: it overlaps the package");
       for (auto& p : VerifyRuntime(opt.File, *h)) problems.push_back(p);
     } else if (!why.empty()) {
       problems.push_back("runtime: " + why);
@@ -452,6 +449,12 @@ int CmdVerify(const TArgs& argsIn) {
         problems.push_back(std::string("images: ") + e.what());
       }
     } catch (const std::exception& e) {
+      // A refused password is said on standard error, as the other commands say it.
+      if (std::string(e.what()) == msg::kAccessDenied) {
+        for (const auto& p : problems) std::printf("%s\n", p.c_str());
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+      }
       problems.push_back(e.what());
     }
   }

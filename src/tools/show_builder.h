@@ -1,30 +1,44 @@
 // Making a show: a copy of the player with a package appended, built from pictures,
 // music and settings. The output is written to a temporary file beside the target,
-// flushed, made executable and renamed into place, so an interrupted or failed build
-// never leaves a half show under the final name.
+// flushed, made executable and renamed into place, so an interrupted, cancelled or
+// failed build never leaves a half show under the final name.
+//
+// BuildShow may run on any thread (the maker runs it on a worker thread); it decodes
+// pictures on a few threads of its own and calls progress on the calling thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/settings_record.h"
+#include "project/project.h"
 
 namespace qv::pack {
 
 struct TBuildOptions {
   std::string Out;
   std::string Player;
-  std::vector<std::string> Inputs;  // files and folders
+  // What goes into the show, in order, with the names stored for them (TItem::StoredName).
+  // An item is a file (TItem::Path) or a record of an existing show (TItem::Show, Record,
+  // Sha256: the bytes are read from that show's package and must still have that SHA-256
+  // when Sha256 is not empty). Pictures go to the table "Images", Music to "Musics".
+  // A picture that cannot be decoded is skipped and reported, as is any unreadable file.
+  std::vector<project::TItem> Pictures;
+  std::vector<project::TItem> Music;
   TSSExeSettings Settings;
   std::optional<std::string> Thumbnail;  // start page picture; else the first image
   bool Compress = false;
   std::optional<std::string> Password;  // never printed
   std::string Cipher = "Blowfish";
   int Mode = 1;
-  bool StripPaths = false;
+  // Passwords of the existing shows items are taken from, by the show's absolute path
+  // (TItem::Show). A show missing here is opened without a password.
+  std::map<std::string, std::string> ShowPasswords;
 };
 
 struct TBuildReport {
@@ -35,25 +49,39 @@ struct TBuildReport {
   int64_t PackageBytes = 0;
 };
 
+// Raised by BuildShow when progress returned false; nothing is left behind then.
+class EBuildCancelled : public std::runtime_error {
+ public:
+  EBuildCancelled() : std::runtime_error("the build was cancelled") {}
+};
+
+// Called before each item is added (done: items finished so far, of total; current: the
+// file being added, its path or "SHOW: stored name" for an item of an existing show) and
+// once at the end (done == total, current ""). Returning false cancels the build.
+using TBuildProgress = std::function<bool(int done, int total, const std::string& current)>;
+
 // What an input file is, by extension (music) or by content (pictures).
 enum class TInputKind { Picture, Music, Other };
 TInputKind ClassifyByName(const std::string& path);
-
-// Files of the inputs in build order: each file as given, each folder walked
-// recursively in natural name order ("img2" before "img10"). Unreadable entries are
-// reported through skipped.
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
-                                      std::vector<std::string>& skipped);
-// Natural order: digit runs compare by value, other text without regard to case.
-bool NaturalLess(const std::string& a, const std::string& b);
 
 // The "imagetype" code of a detected format name (0 "N/A" for formats outside the list);
 // the extension tells TIFF-based camera RAW files apart.
 int ImageTypeCode(const std::string& format, const std::string& path);
 
-// Builds the show. progress(done, total) is called as files are added. Raises
-// std::runtime_error (or EDatabaseError) on failure, after removing the temporary file.
-TBuildReport BuildShow(const TBuildOptions& opt,
-                       const std::function<void(int done, int total)>& progress);
+// Builds the show. Raises EBuildCancelled when cancelled, std::runtime_error (or
+// EDatabaseError) naming what failed and why on failure ("not enough space on the disk
+// for SHOW", "cannot create a file in FOLDER: Permission denied", "SHOW: 访问被拒绝" for a
+// source show whose password is wrong or missing, "SHOW: NAME has changed ..." for a
+// source record whose SHA-256 differs), always after removing the temporary file.
+TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress = {});
+
+// The build options that make the project's show at out with player: its settings,
+// pictures, music, start picture and package options. password encrypts the show when
+// the project asks for encryption (the caller checks that one is given then);
+// showPasswords open the shows items are taken from.
+TBuildOptions OptionsFromProject(const project::TProject& p, const std::string& out,
+                                 const std::string& player,
+                                 const std::optional<std::string>& password,
+                                 const std::map<std::string, std::string>& showPasswords = {});
 
 }  // namespace qv::pack
