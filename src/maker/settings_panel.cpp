@@ -368,7 +368,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
     Named(m.Template, "Text", tr("Caption text"),
           tr("The caption: text and values of the picture such as ($C2), its file name. "
              "Use Insert to add a value."));
-    auto* label = new QLabel(tr("Te&xt:"));
+    auto* label = new QLabel(tr("&Text:"));
     label->setBuddy(m.Template);
     f->addRow(label, box);
   }
@@ -396,11 +396,11 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                     tr("The colour of the caption's letters."));
   m.Shadow = Check(f, tr("Soft s&hadow and smooth letters"), "TextShadow",
                    tr("Gives the letters a soft drop shadow and smooth edges."));
-  m.Box = Check(f, tr("Text on a &box"), "TextBackground",
+  m.Box = Check(f, tr("Text on a bo&x"), "TextBackground",
                 tr("Fills a box behind the caption with the box colour."));
-  m.BoxColor = Row(f, tr("Bo&x colour:"), new TColorButton, "TextBackgroundColor",
+  m.BoxColor = Row(f, tr("Box colou&r:"), new TColorButton, "TextBackgroundColor",
                    tr("The colour of the box behind the caption."));
-  m.Round = Check(f, tr("R&ounded box corners"), "TextRound",
+  m.Round = Check(f, tr("Rou&nded box corners"), "TextRound",
                   tr("Rounds the corners of the caption's box."));
   m.Position = Row(f, tr("&Position:"),
                    Combo({{tr("Top left"), 0},
@@ -411,7 +411,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                           {tr("Bottom centre"), 5},
                           {tr("Bottom right"), 6}}),
                    "TextPosition", tr("Where on the picture the caption stands."));
-  m.Align = Row(f, tr("&Lines:"),
+  m.Align = Row(f, tr("Line ali&gnment:"),
                 Combo({{tr("Aligned left"), 0}, {tr("Centred"), 1}, {tr("Aligned right"), 2}}),
                 "TextAlign", tr("How the caption's lines line up with each other."));
   m.OffsetX = Row(f, tr("Move &across:"), Spin(-4000, 4000), "TextX",
@@ -419,7 +419,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                      "left)."));
   m.OffsetY = Row(f, tr("Move &down:"), Spin(-4000, 4000), "TextY",
                   tr("Moves the caption this many pixels down (negative: up)."));
-  m.Opacity = Row(f, tr("Opaci&ty:"), Spin(0, 100), "TextTrans",
+  m.Opacity = Row(f, tr("Opacit&y:"), Spin(0, 100), "TextTrans",
                   tr("How solid the caption is: 100 % fully opaque, lower values let the "
                      "picture show through, 0 % invisible."));
   m.Opacity->setSuffix(tr(" %"));
