@@ -40,8 +40,6 @@ class TCaptionPreview : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -10,6 +10,7 @@
 namespace qv::maker {
 
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(this, &QPushButton::clicked, this, [this] { GuardEvent("TColorButton::Pick", [&] { Pick(); }); });
   UpdateLook();
 }

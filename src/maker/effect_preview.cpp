@@ -45,6 +45,7 @@ TEffectPreview::TEffectPreview(QWidget* parent) : QWidget(parent), FTimer(new QT
   FTimer->setInterval(kFrameMs);
   connect(FTimer, &QTimer::timeout, this, [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   FFirst = PlainPicture(QColor(40, 44, 52));
   FSecond = PlainPicture(QColor(225, 222, 210));
 }
@@ -109,7 +110,7 @@ QImage TEffectPreview::FrameAt(int64_t ms) const {
   return Frame(double(t - kPauseMs) / duration);
 }
 
-QSize TEffectPreview::sizeHint() const { return QSize(256, 144); }
+QSize TEffectPreview::sizeHint() const { return QSize(360, 160); }
 QSize TEffectPreview::minimumSizeHint() const { return QSize(160, 90); }
 
 void TEffectPreview::paintEvent(QPaintEvent*) {

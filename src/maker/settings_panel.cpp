@@ -149,14 +149,14 @@ struct TSettingsPanel::TImpl {
 
 namespace {
 
-// One page of the tabs: a scrolled form.
+// One page of the tabs: a preview on top (if any), under it a scrolled form and what
+// follows it (outer, when asked for; otherwise the form stands at the top).
 QFormLayout* NewPage(QTabWidget* tabs, const QString& title, const QString& name,
-                     QVBoxLayout** outer = nullptr) {
-  auto* page = new QWidget;
-  page->setObjectName(name);
+                     QWidget* preview = nullptr, QVBoxLayout** outer = nullptr) {
+  auto* inner = new QWidget;
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  auto* v = new QVBoxLayout(page);
+  auto* v = new QVBoxLayout(inner);
   v->addLayout(form);
   if (outer)
     *outer = v;
@@ -165,8 +165,19 @@ QFormLayout* NewPage(QTabWidget* tabs, const QString& title, const QString& name
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(page);
-  tabs->addTab(scroll, title);
+  scroll->setWidget(inner);
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  auto* pv = new QVBoxLayout(page);
+  pv->setContentsMargins(0, 0, 0, 0);
+  if (preview) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(9, 9, 9, 0);
+    row->addWidget(preview);
+    pv->addLayout(row);
+  }
+  pv->addWidget(scroll, 1);
+  tabs->addTab(page, title);
   return form;
 }
 
@@ -307,7 +318,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
 
   // ---- Transitions ----
   QVBoxLayout* outer = nullptr;
-  f = NewPage(m.Tabs, tr("Transitions"), "TransitionsPage", &outer);
+  m.EffectPreview = Named(new TEffectPreview, "EffectPreview", tr("Transition preview"),
+                          tr("The selected transition played over the first two pictures."));
+  f = NewPage(m.Tabs, tr("Transitions"), "TransitionsPage", m.EffectPreview, &outer);
   m.UseEffects = Check(f, tr("&Use transitions"), "UseEffects",
                        tr("Changes pictures with the transitions checked below; off: the "
                           "next picture simply replaces the last."));
@@ -317,22 +330,16 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   m.SpeedNote = new QLabel;
   m.SpeedNote->setObjectName("SpeedNote");
   f->addRow(QString(), m.SpeedNote);
-  m.EffectPreview = Named(new TEffectPreview, "EffectPreview", tr("Transition preview"),
-                          tr("The selected transition played over the first two pictures."));
   m.Effects = new TEffectChooser;
   m.Effects->setObjectName("EffectChooser");
-  {
-    auto* row = new QHBoxLayout;
-    row->addWidget(m.Effects, 1);
-    auto* col = new QVBoxLayout;
-    col->addWidget(m.EffectPreview);
-    col->addStretch();
-    row->addLayout(col);
-    outer->addLayout(row, 1);
-  }
+  m.Effects->setMinimumHeight(240);
+  outer->addWidget(m.Effects, 1);
 
   // ---- Caption ----
-  f = NewPage(m.Tabs, tr("Caption"), "CaptionPage", &outer);
+  m.CaptionPreview = Named(new TCaptionPreview, "CaptionPreview", tr("Caption preview"),
+                           tr("The selected picture with its caption, as the slideshow "
+                              "shows it."));
+  f = NewPage(m.Tabs, tr("Caption"), "CaptionPage", m.CaptionPreview);
   m.UseText = Check(f, tr("Show a &caption on each picture"), "UseText",
                     tr("Writes the caption below over every picture of the slideshow."));
   {
@@ -423,10 +430,6 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                   tr("How solid the caption is: 100 % fully opaque, lower values let the "
                      "picture show through, 0 % invisible."));
   m.Opacity->setSuffix(tr(" %"));
-  m.CaptionPreview = Named(new TCaptionPreview, "CaptionPreview", tr("Caption preview"),
-                           tr("The selected picture with its caption, as the slideshow "
-                              "shows it."));
-  outer->insertWidget(0, m.CaptionPreview);
 
   // ---- Pictures and browser ----
   f = NewPage(m.Tabs, tr("Pictures and browser"), "BrowserPage");
@@ -446,7 +449,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                 "MouseWheelFunction", tr("What turning the mouse wheel does in the browser."));
 
   // ---- Protection ----
-  f = NewPage(m.Tabs, tr("Protection"), "ProtectionPage");
+  f = NewPage(m.Tabs, tr("Show file"), "ShowFilePage");
   m.Compress = Check(f, tr("&Compress the stored files"), "Compress",
                      tr("Makes the show smaller; photos hardly shrink, as they are "
                         "compressed already."));
@@ -482,7 +485,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                  tr("Plays only where Quorvex is installed"),
                  tr("The show holds only the player and the files; the computer it plays "
                     "on needs Quorvex installed."));
-  f->addRow(tr("Show file:"), m.Portable);
+  f->addRow(tr("Plays:"), m.Portable);
   f->addRow(QString(), m.Thin);
 
   // Every change of a control is a change of the project.
