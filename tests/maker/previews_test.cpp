@@ -33,6 +33,7 @@ class EffectPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     preview.resize(200, 100);
+    preview.SetScreenSize(QSize(200, 100));
     preview.SetPictures(SolidImage(200, 100, Qt::red), SolidImage(200, 100, Qt::green));
   }
   TEffectPreview preview;
@@ -85,10 +86,18 @@ TEST_F(EffectPreviewTest, PicturesStandOnTheShowsBackground) {
   const QImage first = preview.Frame(0);
   EXPECT_TRUE(Near(first.pixel(100, 50), Qt::red));  // small: centred, not enlarged
   EXPECT_TRUE(Near(first.pixel(10, 50), Qt::blue));
+  // A missing picture is a plain light one filling the screen.
+  EXPECT_TRUE(Near(preview.Frame(1).pixel(10, 50), QColor(225, 222, 210)));
   s.SS_Stretch = true;
   preview.SetShowSettings(s);
   EXPECT_TRUE(Near(preview.Frame(0).pixel(60, 50), Qt::red));  // enlarged to the height
   EXPECT_TRUE(Near(preview.Frame(0).pixel(10, 50), Qt::blue));
+  // A screen twice the preview's size: the picture is shown at half its size.
+  s.SS_Stretch = false;
+  preview.SetShowSettings(s);
+  preview.SetScreenSize(QSize(400, 200));
+  EXPECT_TRUE(Near(preview.Frame(0).pixel(100, 50), Qt::red));
+  EXPECT_TRUE(Near(preview.Frame(0).pixel(100, 50 - 15), Qt::blue));
 }
 
 TEST(EffectPreviewInPanel, PlaysTheSelectedEffectAtTheShowsSpeed) {
@@ -98,6 +107,7 @@ TEST(EffectPreviewInPanel, PlaysTheSelectedEffectAtTheShowsSpeed) {
   ASSERT_TRUE(preview && chooser);
   panel.SetTransitionPictures(SolidImage(320, 240, Qt::red), SolidImage(320, 240, Qt::green));
   preview->resize(160, 120);
+  preview->SetScreenSize(QSize(320, 240));
   chooser->SetCurrentEffect(3);
   EXPECT_EQ(preview->Effect(), 3);
   // Selecting a family plays its first effect.
