@@ -58,8 +58,12 @@ void SetSpin(QSpinBox* spin, int value) {
   spin->setValue(value);
 }
 
-// A choice list shows any stored value: one it does not offer gets an item of its own.
+// A choice list shows any stored value: one it does not offer gets an item of its own
+// (until the next project is shown).
 void SetChoice(QComboBox* combo, int value, const QString& otherText) {
+  QVariant offered = combo->property("qvOffered");
+  if (!offered.isValid()) combo->setProperty("qvOffered", offered = combo->count());
+  while (combo->count() > offered.toInt()) combo->removeItem(combo->count() - 1);
   int i = combo->findData(value);
   if (i < 0) {
     combo->addItem(otherText.arg(value), value);

@@ -104,6 +104,10 @@ TEST(SettingsPanel, ShowsAProjectAndGivesItBackUnchangedWithoutSignal) {
     EXPECT_EQ(panel.Package(), c.package);
     EXPECT_EQ(changed.count(), 0);
   }
+  // A value no choice offers is shown only while its project is.
+  EXPECT_EQ(Find<QComboBox>(panel, "Music")->count(), 3);
+  panel.SetProject(DefaultShowSettings(), {});
+  EXPECT_EQ(Find<QComboBox>(panel, "Music")->count(), 2);
   // The password is never taken from a project: the fields start empty.
   EXPECT_EQ(Find<QLineEdit>(panel, "Password")->text(), "");
 }
