@@ -319,6 +319,11 @@ TEST(SettingsPanel, EveryControlHasANameAndATip) {
     EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
   }
   EXPECT_GT(controls, 40);
+  // A label's mnemonic takes the keyboard to its field.
+  for (QLabel* l : panel.findChildren<QLabel*>())
+    if (l->text().contains('&')) {
+      EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString();
+    }
 }
 
 }  // namespace
