@@ -117,14 +117,18 @@ QImage TCaptionPreview::Shown() const {
   const QSize fitted = screen.size().scaled(s, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRect(QPoint((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2),
-                    fitted),
-              screen);
+  p.drawImage(
+      QRect(QPoint((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2), fitted),
+      screen);
   return out;
 }
 
-QSize TCaptionPreview::sizeHint() const { return QSize(400, 240); }
-QSize TCaptionPreview::minimumSizeHint() const { return QSize(160, 100); }
+QSize TCaptionPreview::sizeHint() const {
+  return QSize(400, 240);
+}
+QSize TCaptionPreview::minimumSizeHint() const {
+  return QSize(160, 100);
+}
 
 void TCaptionPreview::paintEvent(QPaintEvent*) {
   GuardEvent("TCaptionPreview::paintEvent", [&] {

@@ -11,7 +11,8 @@ namespace qv::maker {
 
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  connect(this, &QPushButton::clicked, this, [this] { GuardEvent("TColorButton::Pick", [&] { Pick(); }); });
+  connect(this, &QPushButton::clicked, this,
+          [this] { GuardEvent("TColorButton::Pick", [&] { Pick(); }); });
   UpdateLook();
 }
 
@@ -26,9 +27,8 @@ void TColorButton::SetColor(TColor c) {
 
 void TColorButton::Pick() {
   const QColor chosen =
-      QColorDialog::getColor(ColorFromTColor(FColor), this, accessibleName().isEmpty()
-                                                                ? tr("Choose a colour")
-                                                                : accessibleName());
+      QColorDialog::getColor(ColorFromTColor(FColor), this,
+                             accessibleName().isEmpty() ? tr("Choose a colour") : accessibleName());
   if (!chosen.isValid()) return;  // cancelled
   const TColor c = FromQColor(chosen);
   if (c == FColor) return;

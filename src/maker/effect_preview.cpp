@@ -31,16 +31,17 @@ QImage OnBackground(const QImage& picture, QColor plain, QSize size, QSize scree
   QSizeF onScreen = picture.size();
   if (stretch || onScreen.width() > screen.width() || onScreen.height() > screen.height())
     onScreen = QSizeF(picture.size()).scaled(QSizeF(screen), Qt::KeepAspectRatio);
-  const double k = std::min(double(size.width()) / screen.width(),
-                            double(size.height()) / screen.height());
-  const QSize shown = QSize(int(std::lround(onScreen.width() * k)),
-                            int(std::lround(onScreen.height() * k)))
-                          .expandedTo(QSize(1, 1));
+  const double k =
+      std::min(double(size.width()) / screen.width(), double(size.height()) / screen.height());
+  const QSize shown =
+      QSize(int(std::lround(onScreen.width() * k)), int(std::lround(onScreen.height() * k)))
+          .expandedTo(QSize(1, 1));
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-  p.drawImage(QRect(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2),
-                    shown),
-              picture);
+  p.drawImage(
+      QRect(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2),
+            shown),
+      picture);
   return out;
 }
 
@@ -48,7 +49,8 @@ QImage OnBackground(const QImage& picture, QColor plain, QSize size, QSize scree
 
 TEffectPreview::TEffectPreview(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this)) {
   FTimer->setInterval(kFrameMs);
-  connect(FTimer, &QTimer::timeout, this, [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
+  connect(FTimer, &QTimer::timeout, this,
+          [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -123,8 +125,12 @@ QImage TEffectPreview::FrameAt(int64_t ms) const {
   return Frame(double(t - kPauseMs) / duration);
 }
 
-QSize TEffectPreview::sizeHint() const { return QSize(360, 160); }
-QSize TEffectPreview::minimumSizeHint() const { return QSize(160, 90); }
+QSize TEffectPreview::sizeHint() const {
+  return QSize(360, 160);
+}
+QSize TEffectPreview::minimumSizeHint() const {
+  return QSize(160, 90);
+}
 
 void TEffectPreview::paintEvent(QPaintEvent*) {
   GuardEvent("TEffectPreview::paintEvent", [&] {

@@ -84,7 +84,7 @@ struct TPlaceholder {
 }  // namespace
 
 struct TSettingsPanel::TImpl {
-  TSSExeSettings Loaded;            // as given to SetProject
+  TSSExeSettings Loaded;  // as given to SetProject
   project::TPackageOptions LoadedPackage;
   bool Loading = false;
   // The texts as the editors were given them, to hand back the stored form unchanged
@@ -231,13 +231,15 @@ const std::vector<TPlaceholderGroup>& PlaceholderGroups() {
   static const std::vector<TPlaceholderGroup> groups = {
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "&File"),
        {{"($C1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name")},
-        {"($C2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name without its extension")},
+        {"($C2)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name without its extension")},
         {"($C3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Folder the file is stored in")},
         {"($A)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture width in pixels")},
         {"($B)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture height in pixels")},
         {"($I)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Comment stored in the picture")}}},
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File &date"),
-       {{"($D1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File date and time (2024-05-14 09:07)")},
+       {{"($D1)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File date and time (2024-05-14 09:07)")},
         {"($D2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year of the file date")},
         {"($D3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month of the file date")},
         {"($D4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day of the file date")},
@@ -245,7 +247,8 @@ const std::vector<TPlaceholderGroup>& PlaceholderGroups() {
         {"($D6)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Minute of the file date")},
         {"($D7)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Second of the file date")}}},
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date &taken"),
-       {{"($H1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date and time taken (2024-05-14 09:07)")},
+       {{"($H1)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date and time taken (2024-05-14 09:07)")},
         {"($H2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year taken")},
         {"($H3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month taken")},
         {"($H4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day taken")},
@@ -310,9 +313,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                     tr("Plays the pictures in a random order."));
   m.Repeat = Check(f, tr("&Repeat"), "UseRepeat",
                    tr("Starts again after the last picture instead of stopping."));
-  m.Music = Row(f, tr("&Music order:"),
-                Combo({{tr("In the order of the list"), 1}, {tr("Shuffled"), 2}}), "Music",
-                tr("The order the music tracks are played in."));
+  m.Music =
+      Row(f, tr("&Music order:"), Combo({{tr("In the order of the list"), 1}, {tr("Shuffled"), 2}}),
+          "Music", tr("The order the music tracks are played in."));
   m.Background = Row(f, tr("&Background colour:"), new TColorButton, "BColor",
                      tr("The colour around pictures that do not fill the screen."));
   m.Stretch = Check(f, tr("&Enlarge small pictures to the screen"), "Stretch",
@@ -439,15 +442,15 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   f = NewPage(m.Tabs, tr("Pictures and browser"), "BrowserPage");
   m.BrowserBackground = Row(f, tr("&Background colour:"), new TColorButton, "FullBKColor",
                             tr("The colour around the picture in the picture browser."));
-  m.ZoomOnOpen = Row(f, tr("&Zoom when a picture opens:"),
-                     Combo({{tr("Actual size (100 %)"), 0},
-                            {tr("Shrink large pictures to fit"), 1},
-                            {tr("Fit to the window"), 2},
-                            {tr("Fit the width"), 3},
-                            {tr("Fit the height"), 4},
-                            {tr("Keep the last zoom"), 5}}),
-                     "BestFitWhenOpen",
-                     tr("How large the browser shows a picture when it opens it."));
+  m.ZoomOnOpen =
+      Row(f, tr("&Zoom when a picture opens:"),
+          Combo({{tr("Actual size (100 %)"), 0},
+                 {tr("Shrink large pictures to fit"), 1},
+                 {tr("Fit to the window"), 2},
+                 {tr("Fit the width"), 3},
+                 {tr("Fit the height"), 4},
+                 {tr("Keep the last zoom"), 5}}),
+          "BestFitWhenOpen", tr("How large the browser shows a picture when it opens it."));
   m.Wheel = Row(f, tr("Mouse &wheel:"),
                 Combo({{tr("Previous or next picture"), 0}, {tr("Zoom"), 1}, {tr("Scroll"), 2}}),
                 "MouseWheelFunction", tr("What turning the mouse wheel does in the browser."));
@@ -482,9 +485,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                       {tr("Output feedback, byte by byte"), 3},
                       {tr("Each block on its own (weakest)"), 4}}),
                "Mode", tr("How the cipher chains the blocks of the files."));
-  m.Portable = Named(new QRadioButton(tr("Plays on any computer (&larger)")), "Portable",
-                     tr("Plays on any computer"),
-                     tr("The show carries everything it needs to play."));
+  m.Portable =
+      Named(new QRadioButton(tr("Plays on any computer (&larger)")), "Portable",
+            tr("Plays on any computer"), tr("The show carries everything it needs to play."));
   m.Thin = Named(new QRadioButton(tr("Plays only where Quorvex is i&nstalled (smaller)")), "Thin",
                  tr("Plays only where Quorvex is installed"),
                  tr("The show holds only the player and the files; the computer it plays "
@@ -555,8 +558,8 @@ void TSettingsPanel::Refresh() {
   m.PasswordNote->setText(QString::fromStdString(problem));
   QPalette pal = m.PasswordNote->palette();
   const bool refused = encrypted && !m.Password1->text().isEmpty() && !Password();
-  pal.setColor(QPalette::WindowText, refused ? QColor(190, 20, 20)
-                                             : palette().color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText,
+               refused ? QColor(190, 20, 20) : palette().color(QPalette::WindowText));
   m.PasswordNote->setPalette(pal);
   m.EffectPreview->SetShowSettings(s);
   m.CaptionPreview->SetShowSettings(s);
@@ -620,7 +623,8 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
   m.Password2->clear();
   int c = m.Cipher->findData(QString::fromStdString(package.Cipher));
   if (c < 0) {
-    m.Cipher->addItem(QString::fromStdString(package.Cipher), QString::fromStdString(package.Cipher));
+    m.Cipher->addItem(QString::fromStdString(package.Cipher),
+                      QString::fromStdString(package.Cipher));
     c = m.Cipher->count() - 1;
   }
   m.Cipher->setCurrentIndex(c);

@@ -2,8 +2,8 @@
 // and the caption on the selected picture.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -45,11 +45,10 @@ TEST_F(EffectPreviewTest, FramesGoFromTheFirstPictureToTheSecond) {
     double progress;
     QColor left, right;  // at (20, 50) and (180, 50)
   } cases[] = {
-      {2, 0.0, Qt::red, Qt::red},     // wipe from the left: still the first picture
-      {2, 0.5, Qt::green, Qt::red},   // the second picture has covered the left half
-      {2, 1.0, Qt::green, Qt::green},
-      {3, 0.5, Qt::red, Qt::green},   // wipe from the right
-      {1, 0.0, Qt::red, Qt::red},     // cross-fade
+      {2, 0.0, Qt::red, Qt::red},    // wipe from the left: still the first picture
+      {2, 0.5, Qt::green, Qt::red},  // the second picture has covered the left half
+      {2, 1.0, Qt::green, Qt::green}, {3, 0.5, Qt::red, Qt::green},  // wipe from the right
+      {1, 0.0, Qt::red, Qt::red},                                    // cross-fade
       {1, 1.0, Qt::green, Qt::green},
   };
   for (const Case& c : cases) {

@@ -124,14 +124,11 @@ TEST(SettingsPanel, EachControlChangesItsSettingAndSignals) {
       {"description lines use CR LF",
        [](TSettingsPanel& p) { Find<QPlainTextEdit>(p, "Description")->setPlainText("a\nb"); },
        [](auto& s, auto&) { return s.SS_Description == "a\r\nb"; }},
-      {"start page off",
-       [](TSettingsPanel& p) { Find<QCheckBox>(p, "StartupPage")->click(); },
+      {"start page off", [](TSettingsPanel& p) { Find<QCheckBox>(p, "StartupPage")->click(); },
        [](auto& s, auto&) { return !s.SS_StartupPage; }},
-      {"by hand",
-       [](TSettingsPanel& p) { Find<QSpinBox>(p, "DelayTime")->setValue(0); },
+      {"by hand", [](TSettingsPanel& p) { Find<QSpinBox>(p, "DelayTime")->setValue(0); },
        [](auto& s, auto&) { return s.SS_DelayTime == 0; }},
-      {"music shuffled",
-       [](TSettingsPanel& p) { Find<QComboBox>(p, "Music")->setCurrentIndex(1); },
+      {"music shuffled", [](TSettingsPanel& p) { Find<QComboBox>(p, "Music")->setCurrentIndex(1); },
        [](auto& s, auto&) { return s.SS_Music == 2; }},
       {"transition speed",
        [](TSettingsPanel& p) { Find<QSpinBox>(p, "TransitionalTime")->setValue(4); },
@@ -154,11 +151,9 @@ TEST(SettingsPanel, EachControlChangesItsSettingAndSignals) {
       {"centred lines",
        [](TSettingsPanel& p) { Find<QComboBox>(p, "TextAlign")->setCurrentIndex(1); },
        [](auto& s, auto&) { return s.SS_TextAlign == 1; }},
-      {"opacity",
-       [](TSettingsPanel& p) { Find<QSpinBox>(p, "TextTrans")->setValue(40); },
+      {"opacity", [](TSettingsPanel& p) { Find<QSpinBox>(p, "TextTrans")->setValue(40); },
        [](auto& s, auto&) { return s.SS_TextTrans == 40; }},
-      {"offset",
-       [](TSettingsPanel& p) { Find<QSpinBox>(p, "TextY")->setValue(12); },
+      {"offset", [](TSettingsPanel& p) { Find<QSpinBox>(p, "TextY")->setValue(12); },
        [](auto& s, auto&) { return s.SS_TextY == 12; }},
       {"browser zoom: fit width",
        [](TSettingsPanel& p) { Find<QComboBox>(p, "BestFitWhenOpen")->setCurrentIndex(3); },
@@ -185,6 +180,27 @@ TEST(SettingsPanel, EachControlChangesItsSettingAndSignals) {
     c.act(panel);
     EXPECT_TRUE(c.holds(panel.Settings(), panel.Package()));
     EXPECT_GT(changed.count(), 0);
+  }
+}
+
+// Controls that do nothing in the present state are greyed out.
+TEST(SettingsPanel, DependentControlsFollowTheirSwitch) {
+  struct Case {
+    const char* switchName;
+    const char* dependent;
+    bool enabledAtDefaults;
+  } cases[] = {
+      {"StartupPage", "ExportButton", true}, {"UseEffects", "EffectChooser", true},
+      {"UseText", "TextPosition", true},     {"TextBackground", "TextBackgroundColor", false},
+      {"Encrypted", "PasswordAgain", false}, {"Encrypted", "Cipher", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dependent);
+    TSettingsPanel panel;
+    QWidget* dependent = Find<QWidget>(panel, c.dependent);
+    EXPECT_EQ(dependent->isEnabled(), c.enabledAtDefaults);
+    Find<QCheckBox>(panel, c.switchName)->click();
+    EXPECT_EQ(dependent->isEnabled(), !c.enabledAtDefaults);
   }
 }
 
@@ -277,8 +293,8 @@ TEST(SettingsPanel, InsertMenuOffersEveryPlaceholderAtTheCursor) {
   for (QAction* group : insert->menu()->actions())
     for (QAction* a : group->menu()->actions()) actions[a->data().toString()] = a;
   std::set<QString> expected = {"($A)", "($B)", "($C1)", "($C2)", "($C3)", "($E)", "($F)",
-                                "($G)", "($I)", "($J)", "($K)", "($L)", "($M)", "($N)",
-                                "($O)", "($P)", "($Q)", "($R)", "($S)"};
+                                "($G)", "($I)", "($J)",  "($K)",  "($L)",  "($M)", "($N)",
+                                "($O)", "($P)", "($Q)",  "($R)",  "($S)"};
   for (int n = 1; n <= 7; ++n) {
     expected.insert(QString("($D%1)").arg(n));
     expected.insert(QString("($H%1)").arg(n));
@@ -314,8 +330,8 @@ TEST(SettingsPanel, EveryControlHasANameAndATip) {
     // Parts of Qt's own widgets (the tab bar's scroll buttons) are not ours.
     if (!control || qobject_cast<QTabBar*>(w->parent())) continue;
     ++controls;
-    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " "
-                                                << w->objectName().toStdString();
+    EXPECT_FALSE(w->accessibleName().isEmpty())
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
     EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
   }
   EXPECT_GT(controls, 40);
