@@ -251,6 +251,7 @@ ojson ToJson(const TProject& p, const std::string& projectFile) {
   pkg["encrypted"] = p.Package.Encrypted;
   pkg["cipher"] = p.Package.Cipher;
   pkg["mode"] = p.Package.Mode;
+  pkg["thin"] = p.Package.Thin;
   if (!p.Package.Thumbnail.empty()) pkg["thumbnail"] = PathForFile(p.Package.Thumbnail, folder);
   j["package"] = pkg;
   auto items = [&](const std::vector<TItem>& list) {
@@ -302,6 +303,7 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
     };
     flag("compress", p.Package.Compress);
     flag("encrypted", p.Package.Encrypted);
+    flag("thin", p.Package.Thin);
     if (k.contains("cipher")) {
       const auto& c = k["cipher"];
       if (!c.is_string() || (c != "Blowfish" && c != "Twofish" && c != "Gost"))

@@ -4,7 +4,7 @@
 // The file is JSON:
 //   {"settings": {...},                       // the object "quorvex-pack dump" prints
 //    "package":  {"compress": false, "encrypted": false, "cipher": "Blowfish", "mode": 1,
-//                 "thumbnail": "start.jpg"},  // how the package is written
+//                 "thin": false, "thumbnail": "start.jpg"},  // how the show is written
 //    "pictures": [ITEM...], "music": [ITEM...]}
 // where an ITEM is a file on disk
 //   {"path": "photos/a.jpg", "name": "a.jpg"}            (a bare string: the path, named

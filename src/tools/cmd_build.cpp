@@ -48,8 +48,9 @@ int CmdBuild(const TArgs& argsIn) {
   std::optional<std::string> player = TakeOption(args, "--player");
   std::optional<std::string> runtimeHead = TakeOption(args, "--runtime");
   // A portable show by default; a thin one (the player and the package only) for
-  // machines where Quorvex is installed. Naming a player asks for a thin show.
-  const bool thin = TakeFlag(args, "--thin") || player.has_value();
+  // machines where Quorvex is installed. Naming a player (or a project that says so)
+  // asks for a thin show.
+  bool thin = TakeFlag(args, "--thin") || player.has_value();
   std::optional<std::string> settingsFile = TakeOption(args, "--settings");
   opt.Thumbnail = TakeOption(args, "--thumbnail");
   opt.Compress = TakeFlag(args, "--compress");
@@ -138,6 +139,7 @@ int CmdBuild(const TArgs& argsIn) {
     // A password makes an encrypted show, as without a project.
     proj.Package.Encrypted = proj.Package.Encrypted || password.has_value();
     opt = OptionsFromProject(proj, *out, "", password, showPasswords);
+    if (proj.Package.Thin && !runtimeHead) thin = true;
     if (thumbnail) opt.Thumbnail = thumbnail;
     opt.Compress = opt.Compress || compress;
   }

@@ -235,6 +235,7 @@ TEST(ProjectFile, RoundTripsThroughTheFile) {
   projects[2].Pictures = {fromShow(0, "x/1.jpg", "ab12"), item("c.jpg", "renamed.jpg"),
                           fromShow(7, "2.jpg", "")};
   projects[3].Package.Encrypted = true;
+  projects[3].Package.Thin = true;
   projects[3].Package.Cipher = "Gost";
   projects[3].Package.Mode = 0;
   projects[3].Music = {fromShow(1, "t.wma", "ff")};
