@@ -5,933 +5,933 @@
     <name>qv::maker::TColorButton</name>
     <message>
         <source>Choose a colour</source>
-        <translation type="unfinished"></translation>
+        <translation>选择颜色</translation>
     </message>
 </context>
 <context>
     <name>qv::maker::TEffectChooser</name>
     <message>
         <source>Cross-fade</source>
-        <translation type="unfinished"></translation>
+        <translation>交叉淡化</translation>
     </message>
     <message>
         <source>Wipes</source>
-        <translation type="unfinished"></translation>
+        <translation>擦除</translation>
     </message>
     <message>
         <source>Pushes</source>
-        <translation type="unfinished"></translation>
+        <translation>推入</translation>
     </message>
     <message>
         <source>Slide in</source>
-        <translation type="unfinished"></translation>
+        <translation>滑入</translation>
     </message>
     <message>
         <source>Slide out</source>
-        <translation type="unfinished"></translation>
+        <translation>滑出</translation>
     </message>
     <message>
         <source>Diagonal wipes</source>
-        <translation type="unfinished"></translation>
+        <translation>对角擦除</translation>
     </message>
     <message>
         <source>Boxes from a corner</source>
-        <translation type="unfinished"></translation>
+        <translation>从角落展开的方框</translation>
     </message>
     <message>
         <source>Boxes from an edge</source>
-        <translation type="unfinished"></translation>
+        <translation>从边缘展开的方框</translation>
     </message>
     <message>
         <source>Doors</source>
-        <translation type="unfinished"></translation>
+        <translation>对开门</translation>
     </message>
     <message>
         <source>Shapes</source>
-        <translation type="unfinished"></translation>
+        <translation>形状</translation>
     </message>
     <message>
         <source>Circles from a corner</source>
-        <translation type="unfinished"></translation>
+        <translation>从角落展开的圆</translation>
     </message>
     <message>
         <source>Clock hands</source>
-        <translation type="unfinished"></translation>
+        <translation>时钟指针</translation>
     </message>
     <message>
         <source>Fans</source>
-        <translation type="unfinished"></translation>
+        <translation>扇形</translation>
     </message>
     <message>
         <source>Double clock hands</source>
-        <translation type="unfinished"></translation>
+        <translation>双时钟指针</translation>
     </message>
     <message>
         <source>Sweeps round a corner</source>
-        <translation type="unfinished"></translation>
+        <translation>绕角扫过</translation>
     </message>
     <message>
         <source>Blinds</source>
-        <translation type="unfinished"></translation>
+        <translation>百叶窗</translation>
     </message>
     <message>
         <source>Blinds opening from the middle</source>
-        <translation type="unfinished"></translation>
+        <translation>从中间打开的百叶窗</translation>
     </message>
     <message>
         <source>Combs</source>
-        <translation type="unfinished"></translation>
+        <translation>梳状</translation>
     </message>
     <message>
         <source>Diagonal stripes</source>
-        <translation type="unfinished"></translation>
+        <translation>斜条纹</translation>
     </message>
     <message>
         <source>Checkerboards</source>
-        <translation type="unfinished"></translation>
+        <translation>棋盘格</translation>
     </message>
     <message>
         <source>Dissolves</source>
-        <translation type="unfinished"></translation>
+        <translation>溶解</translation>
     </message>
     <message>
         <source>Tiles in order</source>
-        <translation type="unfinished"></translation>
+        <translation>方块依次出现</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Squeezes</source>
-        <translation type="unfinished"></translation>
+        <translation>挤压</translation>
     </message>
     <message>
         <source>Unfold from the middle</source>
-        <translation type="unfinished"></translation>
+        <translation>从中间展开</translation>
     </message>
     <message>
         <source>Folds</source>
-        <translation type="unfinished"></translation>
+        <translation>折叠</translation>
     </message>
     <message>
         <source>Fade through black or white</source>
-        <translation type="unfinished"></translation>
+        <translation>经黑色或白色渐变</translation>
     </message>
     <message>
         <source>Wavy wipes</source>
-        <translation type="unfinished"></translation>
+        <translation>波浪擦除</translation>
     </message>
     <message>
         <source>Ragged wipes</source>
-        <translation type="unfinished"></translation>
+        <translation>参差擦除</translation>
     </message>
     <message>
         <source>Soft wipes</source>
-        <translation type="unfinished"></translation>
+        <translation>柔边擦除</translation>
     </message>
     <message>
         <source>Pixelate</source>
-        <translation type="unfinished"></translation>
+        <translation>像素化</translation>
     </message>
     <message>
         <source>Split slides</source>
-        <translation type="unfinished"></translation>
+        <translation>分裂滑动</translation>
     </message>
     <message>
         <source>Quarter splits</source>
-        <translation type="unfinished"></translation>
+        <translation>四分裂开</translation>
     </message>
     <message>
         <source>Grids of shapes</source>
-        <translation type="unfinished"></translation>
+        <translation>形状网格</translation>
     </message>
     <message>
         <source>Other effects</source>
-        <translation type="unfinished"></translation>
+        <translation>其他效果</translation>
     </message>
     <message>
         <source>Transitions used</source>
-        <translation type="unfinished"></translation>
+        <translation>使用的转场效果</translation>
     </message>
     <message>
         <source>The transitions the show picks from, grouped by kind. A checked group uses all its transitions; select one to see it played.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片从中选用的转场效果，按类别分组。勾选一个类别即使用其中全部效果；选中某个效果即可预览。</translation>
     </message>
     <message>
         <source>&amp;All</source>
-        <translation type="unfinished"></translation>
+        <translation>全选(&amp;A)</translation>
     </message>
     <message>
         <source>Use every transition</source>
-        <translation type="unfinished"></translation>
+        <translation>使用全部转场效果</translation>
     </message>
     <message>
         <source>N&amp;one</source>
-        <translation type="unfinished"></translation>
+        <translation>全不选(&amp;O)</translation>
     </message>
     <message>
         <source>Use no transition</source>
-        <translation type="unfinished"></translation>
+        <translation>不使用任何转场效果</translation>
     </message>
     <message>
         <source>All of this &amp;kind</source>
-        <translation type="unfinished"></translation>
+        <translation>全选此类(&amp;K)</translation>
     </message>
     <message>
         <source>Use every transition of the selected kind</source>
-        <translation type="unfinished"></translation>
+        <translation>使用所选类别的全部转场效果</translation>
     </message>
     <message>
         <source>None of this k&amp;ind</source>
-        <translation type="unfinished"></translation>
+        <translation>此类全不选(&amp;I)</translation>
     </message>
     <message>
         <source>Use no transition of the selected kind</source>
-        <translation type="unfinished"></translation>
+        <translation>不使用所选类别的任何转场效果</translation>
     </message>
 </context>
 <context>
     <name>qv::maker::TSettingsPanel</name>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>文件(&amp;F)</translation>
     </message>
     <message>
         <source>File name</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名</translation>
     </message>
     <message>
         <source>File name without its extension</source>
-        <translation type="unfinished"></translation>
+        <translation>不含扩展名的文件名</translation>
     </message>
     <message>
         <source>Folder the file is stored in</source>
-        <translation type="unfinished"></translation>
+        <translation>文件所在的文件夹</translation>
     </message>
     <message>
         <source>Picture width in pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>图片宽度（像素）</translation>
     </message>
     <message>
         <source>Picture height in pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>图片高度（像素）</translation>
     </message>
     <message>
         <source>Comment stored in the picture</source>
-        <translation type="unfinished"></translation>
+        <translation>图片中保存的注释</translation>
     </message>
     <message>
         <source>File &amp;date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件日期(&amp;D)</translation>
     </message>
     <message>
         <source>File date and time (2024-05-14 09:07)</source>
-        <translation type="unfinished"></translation>
+        <translation>文件日期和时间（2024-05-14 09:07）</translation>
     </message>
     <message>
         <source>Year of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件日期的年份</translation>
     </message>
     <message>
         <source>Month of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件日期的月份</translation>
     </message>
     <message>
         <source>Day of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件日期的日</translation>
     </message>
     <message>
         <source>Hour of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件时间的小时</translation>
     </message>
     <message>
         <source>Minute of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件时间的分钟</translation>
     </message>
     <message>
         <source>Second of the file date</source>
-        <translation type="unfinished"></translation>
+        <translation>文件时间的秒</translation>
     </message>
     <message>
         <source>Date &amp;taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄日期(&amp;T)</translation>
     </message>
     <message>
         <source>Date and time taken (2024-05-14 09:07)</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄日期和时间（2024-05-14 09:07）</translation>
     </message>
     <message>
         <source>Year taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄年份</translation>
     </message>
     <message>
         <source>Month taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄月份</translation>
     </message>
     <message>
         <source>Day taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄日期的日</translation>
     </message>
     <message>
         <source>Hour taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄时间的小时</translation>
     </message>
     <message>
         <source>Minute taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄时间的分钟</translation>
     </message>
     <message>
         <source>Second taken</source>
-        <translation type="unfinished"></translation>
+        <translation>拍摄时间的秒</translation>
     </message>
     <message>
         <source>&amp;Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>相机(&amp;C)</translation>
     </message>
     <message>
         <source>Camera maker</source>
-        <translation type="unfinished"></translation>
+        <translation>相机品牌</translation>
     </message>
     <message>
         <source>Camera model</source>
-        <translation type="unfinished"></translation>
+        <translation>相机型号</translation>
     </message>
     <message>
         <source>Software that saved the picture</source>
-        <translation type="unfinished"></translation>
+        <translation>保存图片的软件</translation>
     </message>
     <message>
         <source>Exposure time</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光时间</translation>
     </message>
     <message>
         <source>Exposure program</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光程序</translation>
     </message>
     <message>
         <source>Exposure bias</source>
-        <translation type="unfinished"></translation>
+        <translation>曝光偏差</translation>
     </message>
     <message>
         <source>F-number</source>
-        <translation type="unfinished"></translation>
+        <translation>F 数</translation>
     </message>
     <message>
         <source>Widest aperture of the lens</source>
-        <translation type="unfinished"></translation>
+        <translation>镜头最大光圈</translation>
     </message>
     <message>
         <source>ISO speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO 速率</translation>
     </message>
     <message>
         <source>Whether the flash fired</source>
-        <translation type="unfinished"></translation>
+        <translation>闪光灯是否闪光</translation>
     </message>
     <message>
         <source>Focal length</source>
-        <translation type="unfinished"></translation>
+        <translation>焦距</translation>
     </message>
     <message>
         <source>Metering mode</source>
-        <translation type="unfinished"></translation>
+        <translation>测光模式</translation>
     </message>
     <message>
         <source>Nothing (always removed)</source>
-        <translation type="unfinished"></translation>
+        <translation>无（始终移除）</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片</translation>
     </message>
     <message>
         <source>&amp;Title:</source>
-        <translation type="unfinished"></translation>
+        <translation>标题(&amp;T):</translation>
     </message>
     <message>
         <source>The show&apos;s name: the start page&apos;s caption and the window title. Empty: &quot;Quorvex 幻灯播放&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片的名称，用作开始页的标题和窗口标题。留空则为“Quorvex 幻灯播放”。</translation>
     </message>
     <message>
         <source>&amp;Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>说明(&amp;D):</translation>
     </message>
     <message>
         <source>Text shown on the start page; leave it empty to show none.</source>
-        <translation type="unfinished"></translation>
+        <translation>显示在开始页上的文字；留空则不显示。</translation>
     </message>
     <message>
         <source>Show a &amp;start page</source>
-        <translation type="unfinished"></translation>
+        <translation>显示开始页(&amp;S)</translation>
     </message>
     <message>
         <source>On: the show opens on a start page with its title and buttons. Off: the slideshow starts at once.</source>
-        <translation type="unfinished"></translation>
+        <translation>勾选：幻灯片先显示带标题和按钮的开始页。不勾选：立即开始幻灯播放。</translation>
     </message>
     <message>
         <source>Start page offers &amp;browsing the pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>开始页提供浏览图片(&amp;B)</translation>
     </message>
     <message>
         <source>Shows the button that opens the picture browser (&quot;浏览&quot;).</source>
-        <translation type="unfinished"></translation>
+        <translation>显示打开图片浏览器的按钮（“浏览”）。</translation>
     </message>
     <message>
         <source>Start page offers &amp;exporting the files</source>
-        <translation type="unfinished"></translation>
+        <translation>开始页提供导出文件(&amp;E)</translation>
     </message>
     <message>
         <source>Shows the button that copies the stored files out (&quot;导出&quot;).</source>
-        <translation type="unfinished"></translation>
+        <translation>显示将存储的文件复制出来的按钮（“导出”）。</translation>
     </message>
     <message>
         <source>Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>播放</translation>
     </message>
     <message>
         <source>&amp;Seconds per picture:</source>
-        <translation type="unfinished"></translation>
+        <translation>每张图片显示(&amp;S):</translation>
     </message>
     <message>
         <source>How long each picture stays. &quot;By hand&quot;: the next picture comes only when the viewer asks for it.</source>
-        <translation type="unfinished"></translation>
+        <translation>每张图片停留的时间。“手动”：只有观看者要求时才显示下一张图片。</translation>
     </message>
     <message>
         <source>By hand</source>
-        <translation type="unfinished"></translation>
+        <translation>手动</translation>
     </message>
     <message>
         <source> s</source>
-        <translation type="unfinished"></translation>
+        <translation> 秒</translation>
     </message>
     <message>
         <source>S&amp;huffle the pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>随机播放图片(&amp;H)</translation>
     </message>
     <message>
         <source>Plays the pictures in a random order.</source>
-        <translation type="unfinished"></translation>
+        <translation>按随机顺序播放图片。</translation>
     </message>
     <message>
         <source>&amp;Repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>循环播放(&amp;R)</translation>
     </message>
     <message>
         <source>Starts again after the last picture instead of stopping.</source>
-        <translation type="unfinished"></translation>
+        <translation>播放完最后一张图片后从头开始，而不是停止。</translation>
     </message>
     <message>
         <source>&amp;Music order:</source>
-        <translation type="unfinished"></translation>
+        <translation>音乐顺序(&amp;M):</translation>
     </message>
     <message>
         <source>In the order of the list</source>
-        <translation type="unfinished"></translation>
+        <translation>按列表顺序</translation>
     </message>
     <message>
         <source>Shuffled</source>
-        <translation type="unfinished"></translation>
+        <translation>随机</translation>
     </message>
     <message>
         <source>The order the music tracks are played in.</source>
-        <translation type="unfinished"></translation>
+        <translation>音乐曲目的播放顺序。</translation>
     </message>
     <message>
         <source>&amp;Background colour:</source>
-        <translation type="unfinished"></translation>
+        <translation>背景颜色(&amp;B):</translation>
     </message>
     <message>
         <source>The colour around pictures that do not fill the screen.</source>
-        <translation type="unfinished"></translation>
+        <translation>图片未铺满屏幕时四周的颜色。</translation>
     </message>
     <message>
         <source>&amp;Enlarge small pictures to the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>将小图片放大到全屏(&amp;E)</translation>
     </message>
     <message>
         <source>Pictures smaller than the screen are enlarged to fill it.</source>
-        <translation type="unfinished"></translation>
+        <translation>比屏幕小的图片会放大到充满屏幕。</translation>
     </message>
     <message>
         <source>Sm&amp;ooth scaling</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑缩放(&amp;O)</translation>
     </message>
     <message>
         <source>Scales pictures smoothly (slower); off: plain, sharper-edged scaling.</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑地缩放图片（较慢）；不勾选：简单缩放，边缘更锐利。</translation>
     </message>
     <message>
         <source>Transition preview</source>
-        <translation type="unfinished"></translation>
+        <translation>转场预览</translation>
     </message>
     <message>
         <source>The selected transition played over the first two pictures.</source>
-        <translation type="unfinished"></translation>
+        <translation>用前两张图片演示所选的转场效果。</translation>
     </message>
     <message>
         <source>Transitions</source>
-        <translation type="unfinished"></translation>
+        <translation>转场</translation>
     </message>
     <message>
         <source>&amp;Use transitions</source>
-        <translation type="unfinished"></translation>
+        <translation>使用转场效果(&amp;U)</translation>
     </message>
     <message>
         <source>Changes pictures with the transitions checked below; off: the next picture simply replaces the last.</source>
-        <translation type="unfinished"></translation>
+        <translation>用下面勾选的转场效果切换图片；不勾选：下一张图片直接取代上一张。</translation>
     </message>
     <message>
         <source>Transition &amp;length:</source>
-        <translation type="unfinished"></translation>
+        <translation>转场时长(&amp;L):</translation>
     </message>
     <message>
         <source>Longer transitions for larger numbers: each step adds 0.38 s to the 1.5 s of a transition (0.5 s for the cross-fade).</source>
-        <translation type="unfinished"></translation>
+        <translation>数值越大，转场越长：在每次转场 1.5 秒（交叉淡化为 0.5 秒）的基础上，每加一级增加 0.38 秒。</translation>
     </message>
     <message>
         <source>Caption preview</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕预览</translation>
     </message>
     <message>
         <source>The selected picture with its caption, as the slideshow shows it.</source>
-        <translation type="unfinished"></translation>
+        <translation>所选图片及其字幕，与幻灯播放时显示的一样。</translation>
     </message>
     <message>
         <source>Caption</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕</translation>
     </message>
     <message>
         <source>Show a &amp;caption on each picture</source>
-        <translation type="unfinished"></translation>
+        <translation>在每张图片上显示字幕(&amp;C)</translation>
     </message>
     <message>
         <source>Writes the caption below over every picture of the slideshow.</source>
-        <translation type="unfinished"></translation>
+        <translation>在幻灯播放的每张图片上显示下面设置的字幕。</translation>
     </message>
     <message>
         <source>Insert a value</source>
-        <translation type="unfinished"></translation>
+        <translation>插入图片信息</translation>
     </message>
     <message>
         <source>Inserts a value of the picture (its name, its dates, camera details) at the cursor.</source>
-        <translation type="unfinished"></translation>
+        <translation>在光标处插入图片的信息（名称、日期、相机参数）。</translation>
     </message>
     <message>
         <source>&amp;Insert</source>
-        <translation type="unfinished"></translation>
+        <translation>插入(&amp;I)</translation>
     </message>
     <message>
         <source>Caption text</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕文字</translation>
     </message>
     <message>
         <source>The caption: text and values of the picture such as ($C2), its file name. Use Insert to add a value.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕内容：文字以及图片的信息，如 ($C2)，即文件名。用“插入”添加信息。</translation>
     </message>
     <message>
         <source>&amp;Text:</source>
-        <translation type="unfinished"></translation>
+        <translation>文字(&amp;T):</translation>
     </message>
     <message>
         <source>&amp;Font:</source>
-        <translation type="unfinished"></translation>
+        <translation>字体(&amp;F):</translation>
     </message>
     <message>
         <source>The caption&apos;s typeface.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕的字体。</translation>
     </message>
     <message>
         <source>Si&amp;ze:</source>
-        <translation type="unfinished"></translation>
+        <translation>字号(&amp;Z):</translation>
     </message>
     <message>
         <source>The caption&apos;s size in points.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕的大小，单位为磅。</translation>
     </message>
     <message>
         <source> pt</source>
-        <translation type="unfinished"></translation>
+        <translation> 磅</translation>
     </message>
     <message>
         <source>&amp;Bold</source>
-        <translation type="unfinished"></translation>
+        <translation>粗体(&amp;B)</translation>
     </message>
     <message>
         <source>Bold letters</source>
-        <translation type="unfinished"></translation>
+        <translation>粗体文字</translation>
     </message>
     <message>
         <source>Ita&amp;lic</source>
-        <translation type="unfinished"></translation>
+        <translation>斜体(&amp;L)</translation>
     </message>
     <message>
         <source>Slanted letters</source>
-        <translation type="unfinished"></translation>
+        <translation>倾斜的文字</translation>
     </message>
     <message>
         <source>&amp;Underline</source>
-        <translation type="unfinished"></translation>
+        <translation>下划线(&amp;U)</translation>
     </message>
     <message>
         <source>Underlined text</source>
-        <translation type="unfinished"></translation>
+        <translation>给文字加下划线</translation>
     </message>
     <message>
         <source>Stri&amp;ke out</source>
-        <translation type="unfinished"></translation>
+        <translation>删除线(&amp;K)</translation>
     </message>
     <message>
         <source>Text struck through</source>
-        <translation type="unfinished"></translation>
+        <translation>给文字加删除线</translation>
     </message>
     <message>
         <source>Style:</source>
-        <translation type="unfinished"></translation>
+        <translation>样式:</translation>
     </message>
     <message>
         <source>Text c&amp;olour:</source>
-        <translation type="unfinished"></translation>
+        <translation>文字颜色(&amp;O):</translation>
     </message>
     <message>
         <source>The colour of the caption&apos;s letters.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕文字的颜色。</translation>
     </message>
     <message>
         <source>Soft s&amp;hadow and smooth letters</source>
-        <translation type="unfinished"></translation>
+        <translation>柔和阴影与平滑字形(&amp;H)</translation>
     </message>
     <message>
         <source>Gives the letters a soft drop shadow and smooth edges.</source>
-        <translation type="unfinished"></translation>
+        <translation>为文字加上柔和的投影，并使边缘平滑。</translation>
     </message>
     <message>
         <source>Text on a bo&amp;x</source>
-        <translation type="unfinished"></translation>
+        <translation>文字加底框(&amp;X)</translation>
     </message>
     <message>
         <source>Fills a box behind the caption with the box colour.</source>
-        <translation type="unfinished"></translation>
+        <translation>在字幕后面用底框颜色填充一个方框。</translation>
     </message>
     <message>
         <source>Box colou&amp;r:</source>
-        <translation type="unfinished"></translation>
+        <translation>底框颜色(&amp;R):</translation>
     </message>
     <message>
         <source>The colour of the box behind the caption.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕后面底框的颜色。</translation>
     </message>
     <message>
         <source>Rou&amp;nded box corners</source>
-        <translation type="unfinished"></translation>
+        <translation>底框圆角(&amp;N)</translation>
     </message>
     <message>
         <source>Rounds the corners of the caption&apos;s box.</source>
-        <translation type="unfinished"></translation>
+        <translation>把字幕底框的四角做成圆角。</translation>
     </message>
     <message>
         <source>&amp;Position:</source>
-        <translation type="unfinished"></translation>
+        <translation>位置(&amp;P):</translation>
     </message>
     <message>
         <source>Top left</source>
-        <translation type="unfinished"></translation>
+        <translation>左上</translation>
     </message>
     <message>
         <source>Top centre</source>
-        <translation type="unfinished"></translation>
+        <translation>顶部居中</translation>
     </message>
     <message>
         <source>Top right</source>
-        <translation type="unfinished"></translation>
+        <translation>右上</translation>
     </message>
     <message>
         <source>Centre</source>
-        <translation type="unfinished"></translation>
+        <translation>正中</translation>
     </message>
     <message>
         <source>Bottom left</source>
-        <translation type="unfinished"></translation>
+        <translation>左下</translation>
     </message>
     <message>
         <source>Bottom centre</source>
-        <translation type="unfinished"></translation>
+        <translation>底部居中</translation>
     </message>
     <message>
         <source>Bottom right</source>
-        <translation type="unfinished"></translation>
+        <translation>右下</translation>
     </message>
     <message>
         <source>Where on the picture the caption stands.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕在图片上的位置。</translation>
     </message>
     <message>
         <source>Line ali&amp;gnment:</source>
-        <translation type="unfinished"></translation>
+        <translation>行对齐(&amp;G):</translation>
     </message>
     <message>
         <source>Aligned left</source>
-        <translation type="unfinished"></translation>
+        <translation>左对齐</translation>
     </message>
     <message>
         <source>Centred</source>
-        <translation type="unfinished"></translation>
+        <translation>居中</translation>
     </message>
     <message>
         <source>Aligned right</source>
-        <translation type="unfinished"></translation>
+        <translation>右对齐</translation>
     </message>
     <message>
         <source>How the caption&apos;s lines line up with each other.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕各行之间的对齐方式。</translation>
     </message>
     <message>
         <source>Move &amp;across:</source>
-        <translation type="unfinished"></translation>
+        <translation>水平移动(&amp;A):</translation>
     </message>
     <message>
         <source>Moves the caption this many pixels to the right (negative: to the left).</source>
-        <translation type="unfinished"></translation>
+        <translation>将字幕向右移动的像素数（负数：向左）。</translation>
     </message>
     <message>
         <source>Move &amp;down:</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直移动(&amp;D):</translation>
     </message>
     <message>
         <source>Moves the caption this many pixels down (negative: up).</source>
-        <translation type="unfinished"></translation>
+        <translation>将字幕向下移动的像素数（负数：向上）。</translation>
     </message>
     <message>
         <source>Opacit&amp;y:</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度(&amp;Y):</translation>
     </message>
     <message>
         <source>How solid the caption is: 100 % fully opaque, lower values let the picture show through, 0 % invisible.</source>
-        <translation type="unfinished"></translation>
+        <translation>字幕的不透明程度：100% 完全不透明，数值越小越能透出下面的图片，0% 完全看不见。</translation>
     </message>
     <message>
         <source> %</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
     <message>
         <source>Pictures and browser</source>
-        <translation type="unfinished"></translation>
+        <translation>图片与浏览</translation>
     </message>
     <message>
         <source>The colour around the picture in the picture browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>图片浏览器中图片四周的颜色。</translation>
     </message>
     <message>
         <source>&amp;Zoom when a picture opens:</source>
-        <translation type="unfinished"></translation>
+        <translation>打开图片时的缩放(&amp;Z):</translation>
     </message>
     <message>
         <source>Actual size (100 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>实际大小（100%）</translation>
     </message>
     <message>
         <source>Shrink large pictures to fit</source>
-        <translation type="unfinished"></translation>
+        <translation>缩小大图片以适应窗口</translation>
     </message>
     <message>
         <source>Fit to the window</source>
-        <translation type="unfinished"></translation>
+        <translation>适应窗口</translation>
     </message>
     <message>
         <source>Fit the width</source>
-        <translation type="unfinished"></translation>
+        <translation>适应宽度</translation>
     </message>
     <message>
         <source>Fit the height</source>
-        <translation type="unfinished"></translation>
+        <translation>适应高度</translation>
     </message>
     <message>
         <source>Keep the last zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>保持上次的缩放</translation>
     </message>
     <message>
         <source>How large the browser shows a picture when it opens it.</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览器打开图片时显示的大小。</translation>
     </message>
     <message>
         <source>Mouse &amp;wheel:</source>
-        <translation type="unfinished"></translation>
+        <translation>鼠标滚轮(&amp;W):</translation>
     </message>
     <message>
         <source>Previous or next picture</source>
-        <translation type="unfinished"></translation>
+        <translation>上一张或下一张图片</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放</translation>
     </message>
     <message>
         <source>Scroll</source>
-        <translation type="unfinished"></translation>
+        <translation>滚动</translation>
     </message>
     <message>
         <source>What turning the mouse wheel does in the browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>在浏览器中转动鼠标滚轮的作用。</translation>
     </message>
     <message>
         <source>Show file</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片文件</translation>
     </message>
     <message>
         <source>&amp;Compress the stored files</source>
-        <translation type="unfinished"></translation>
+        <translation>压缩存储的文件(&amp;C)</translation>
     </message>
     <message>
         <source>Makes the show smaller; photos hardly shrink, as they are compressed already.</source>
-        <translation type="unfinished"></translation>
+        <translation>使幻灯片文件更小；照片本身已经压缩过，几乎不会变小。</translation>
     </message>
     <message>
         <source>Protect with a &amp;password</source>
-        <translation type="unfinished"></translation>
+        <translation>用密码保护(&amp;P)</translation>
     </message>
     <message>
         <source>The show asks for the password before it shows anything.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片在显示任何内容之前先要求输入密码。</translation>
     </message>
     <message>
         <source>Pass&amp;word:</source>
-        <translation type="unfinished"></translation>
+        <translation>密码(&amp;W):</translation>
     </message>
     <message>
         <source>The password the show asks for. It is not saved in the project.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片要求输入的密码。密码不会保存在项目中。</translation>
     </message>
     <message>
         <source>&amp;Again:</source>
-        <translation type="unfinished"></translation>
+        <translation>确认密码(&amp;A):</translation>
     </message>
     <message>
         <source>The same password once more, to be sure it is typed right.</source>
-        <translation type="unfinished"></translation>
+        <translation>再输入一次同样的密码，以确保没有输错。</translation>
     </message>
     <message>
         <source>Password problem</source>
-        <translation type="unfinished"></translation>
+        <translation>密码问题</translation>
     </message>
     <message>
         <source>C&amp;ipher:</source>
-        <translation type="unfinished"></translation>
+        <translation>加密算法(&amp;I):</translation>
     </message>
     <message>
         <source>The cipher that locks the show&apos;s files.</source>
-        <translation type="unfinished"></translation>
+        <translation>用来加密幻灯片中文件的算法。</translation>
     </message>
     <message>
         <source>Cipher &amp;mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>加密模式(&amp;M):</translation>
     </message>
     <message>
         <source>Double chaining</source>
-        <translation type="unfinished"></translation>
+        <translation>双重分组链接</translation>
     </message>
     <message>
         <source>Chaining (usual)</source>
-        <translation type="unfinished"></translation>
+        <translation>分组链接（常用）</translation>
     </message>
     <message>
         <source>Feedback, byte by byte</source>
-        <translation type="unfinished"></translation>
+        <translation>密文反馈，逐字节</translation>
     </message>
     <message>
         <source>Output feedback, byte by byte</source>
-        <translation type="unfinished"></translation>
+        <translation>输出反馈，逐字节</translation>
     </message>
     <message>
         <source>Each block on its own (weakest)</source>
-        <translation type="unfinished"></translation>
+        <translation>各块单独加密（最弱）</translation>
     </message>
     <message>
         <source>How the cipher chains the blocks of the files.</source>
-        <translation type="unfinished"></translation>
+        <translation>加密算法如何串联文件的各个数据块。</translation>
     </message>
     <message>
         <source>Plays on any computer (&amp;larger)</source>
-        <translation type="unfinished"></translation>
+        <translation>可在任何电脑上播放（较大）(&amp;L)</translation>
     </message>
     <message>
         <source>Plays on any computer</source>
-        <translation type="unfinished"></translation>
+        <translation>可在任何电脑上播放</translation>
     </message>
     <message>
         <source>The show carries everything it needs to play.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片自带播放所需的一切。</translation>
     </message>
     <message>
         <source>Plays only where Quorvex is i&amp;nstalled (smaller)</source>
-        <translation type="unfinished"></translation>
+        <translation>仅在装有 Quorvex 的电脑上播放（较小）(&amp;N)</translation>
     </message>
     <message>
         <source>Plays only where Quorvex is installed</source>
-        <translation type="unfinished"></translation>
+        <translation>仅在装有 Quorvex 的电脑上播放</translation>
     </message>
     <message>
         <source>The show holds only the player and the files; the computer it plays on needs Quorvex installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片只包含播放器和文件；播放它的电脑需要安装 Quorvex。</translation>
     </message>
     <message>
         <source>Plays:</source>
-        <translation type="unfinished"></translation>
+        <translation>播放环境:</translation>
     </message>
     <message>
         <source>%1 s per transition (the cross-fade %2 s)</source>
-        <translation type="unfinished"></translation>
+        <translation>每次转场 %1 秒（交叉淡化 %2 秒）</translation>
     </message>
     <message>
         <source>In the order of the list (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>按列表顺序（%1）</translation>
     </message>
     <message>
         <source>Top left (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>左上（%1）</translation>
     </message>
     <message>
         <source>Other (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>其他（%1）</translation>
     </message>
     <message>
         <source>Scroll (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>滚动（%1）</translation>
     </message>
     <message>
         <source>Mode %1</source>
-        <translation type="unfinished"></translation>
+        <translation>模式 %1</translation>
     </message>
     <message>
         <source>Character %1 of the %2 cannot be stored in a show; please use other characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2的第 %1 个字符无法存入幻灯片，请改用其他字符。</translation>
     </message>
     <message>
         <source>Type the password twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入两次密码。</translation>
     </message>
     <message>
         <source>password</source>
-        <translation type="unfinished"></translation>
+        <translation>密码</translation>
     </message>
     <message>
         <source>Type the password again to confirm it.</source>
-        <translation type="unfinished"></translation>
+        <translation>请再次输入密码以确认。</translation>
     </message>
     <message>
         <source>second entry</source>
-        <translation type="unfinished"></translation>
+        <translation>第二次输入</translation>
     </message>
     <message>
         <source>The two passwords differ.</source>
-        <translation type="unfinished"></translation>
+        <translation>两次输入的密码不一致。</translation>
     </message>
 </context>
 </TS>
