@@ -137,7 +137,9 @@ TEffectChooser::TEffectChooser(QWidget* parent) : QWidget(parent) {
   auto button = [this](const QString& text, const QString& name, const QString& tip) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(name);
-    b->setAccessibleName(QString(text).remove('&'));
+    // Without the mnemonic: "&All", or "全部(&A)" in Chinese.
+    static const QRegularExpression mnemonic(QStringLiteral("\\s*\\(&[^)]\\)|&"));
+    b->setAccessibleName(QString(text).remove(mnemonic));
     b->setToolTip(tip);
     return b;
   };

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -44,11 +45,15 @@ std::string FromEditor(const QString& text) {
   return s.toStdString();
 }
 
+// A label's text as an accessible name: without its mnemonic (the "&X" of English
+// texts, the "(&X)" after Chinese ones) and without the colon at its end.
 QString Plain(const QString& labelText) {
   QString s = labelText;
+  static const QRegularExpression mnemonicGroup(QStringLiteral("\\s*\\(&[^)]\\)"));
+  s.remove(mnemonicGroup);
   s.remove(QLatin1Char('&'));
-  if (s.endsWith(QLatin1Char(':'))) s.chop(1);
-  return s;
+  if (s.endsWith(QLatin1Char(':')) || s.endsWith(QChar(0xFF1A))) s.chop(1);
+  return s.trimmed();
 }
 
 // A spin box shows any stored value, even one outside the range offered.
@@ -380,7 +385,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
     h->addWidget(m.Template, 1);
     h->addWidget(m.Insert, 0, Qt::AlignTop);
     Named(m.Template, "Text", tr("Caption text"),
-          tr("The caption: text and values of the picture such as ($C2), its file name. "
+          tr("The caption: text and values of the picture such as ($C1), its file name. "
              "Use Insert to add a value."));
     auto* label = new QLabel(tr("&Text:"));
     label->setBuddy(m.Template);
@@ -710,20 +715,23 @@ std::string TSettingsPanel::PasswordProblem() const {
   const std::string first = m.Password1->text().toStdString();
   const std::string second = m.Password2->text().toStdString();
   // Positions only: the characters of a secret are never shown.
-  auto unencodable = [](const std::string& text, const QString& which) -> std::string {
-    const std::vector<size_t> bad = Cp936Unencodable(text);
-    if (bad.empty()) return "";
+  auto positions = [](const std::string& text) -> QString {
     QStringList at;
-    for (size_t p : bad) at << QString::number(p);
-    return tr("Character %1 of the %2 cannot be stored in a show; please use other "
-              "characters.")
-        .arg(at.join(QStringLiteral(", ")), which)
-        .toStdString();
+    for (size_t p : Cp936Unencodable(text)) at << QString::number(p);
+    return at.join(QStringLiteral(", "));
   };
   if (first.empty()) return tr("Type the password twice.").toStdString();
-  if (std::string p = unencodable(first, tr("password")); !p.empty()) return p;
+  if (QString at = positions(first); !at.isEmpty())
+    return tr("The password has characters a show cannot store (at %1). Please use Chinese, "
+              "ASCII or pinyin letters.")
+        .arg(at)
+        .toStdString();
   if (second.empty()) return tr("Type the password again to confirm it.").toStdString();
-  if (std::string p = unencodable(second, tr("second entry")); !p.empty()) return p;
+  if (QString at = positions(second); !at.isEmpty())
+    return tr("The second entry has characters a show cannot store (at %1). Please use "
+              "Chinese, ASCII or pinyin letters.")
+        .arg(at)
+        .toStdString();
   if (first != second) return tr("The two passwords differ.").toStdString();
   return "";
 }

@@ -260,9 +260,9 @@ TEST(SettingsPanel, PasswordIsRefusedAtOnceWhenItCannotBeUsed) {
       {"not confirmed yet", true, "abc", "", std::nullopt, "again"},
       {"entries differ", true, "abc", "abd", std::nullopt, "differ"},
       {"character 4 cannot be stored", true, "abc\xF0\x9F\x98\x80", "abc\xF0\x9F\x98\x80",
-       std::nullopt, "Character 4 "},
+       std::nullopt, "The password has characters a show cannot store (at 4)"},
       {"second entry cannot be stored", true, "abc", "ab\xE2\x82\xA9", std::nullopt,
-       "Character 3 "},
+       "The second entry has characters a show cannot store (at 3)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
