@@ -1,0 +1,214 @@
+// The maker's window driven through its own functions, with the dialogs answered by
+// the seams: projects opened and saved (title mark, unsaved state), shows made on the
+// worker (and cancelled), the same show made by the window and by quorvex-pack's
+// build --project, and a show opened again as a project.
+#include "maker/maker_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "maker/picture_model.h"
+#include "maker/settings_panel.h"
+#include "support/db_fixture.h"
+#include "support/run_pack.h"
+
+namespace qv::maker {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kData = QV_TEST_DATA;
+
+class MakerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    in = dir.File("in");
+    fs::create_directories(in);
+    fs::copy_file(kData + "/pictures/canon_ixus_v3.jpg", in + "/a.jpg");
+    fs::copy_file(kData + "/pictures/png_rgba_basn6a08.png", in + "/b.png");
+    fs::copy_file(kData + "/pictures/emf_drawing.emf", in + "/c.emf");
+    fs::copy_file(kData + "/audio/jfk_vbr.mp3", in + "/song.mp3");
+    // A stand-in player: a thin show is this file with the package after it.
+    player = dir.File("player");
+    std::ofstream(player, std::ios::binary) << std::string(3000, '\x7f');
+    w = std::make_unique<TMakerWindow>();
+    w->Player = player;
+    w->ForceThin = true;
+    w->ReportError = [this](const QString& title, const QString& text) {
+      errors.push_back((title + ": " + text).toStdString());
+    };
+    w->OfferMadeShow = [this](const QString& show, const QString& text) {
+      made.push_back(show.toStdString());
+      madeText = text.toStdString();
+    };
+    w->AskUnsaved = [this] { return unsavedAnswer; };
+  }
+  std::string Dump(const std::string& show) {
+    auto r = test::RunPack({"dump", show, "--package"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Out;
+  }
+  std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TTempDir dir;
+  std::string in, player;
+  std::unique_ptr<TMakerWindow> w;
+  std::vector<std::string> errors, made;
+  std::string madeText;
+  QMessageBox::StandardButton unsavedAnswer = QMessageBox::Cancel;
+};
+
+TEST_F(MakerWindowTest, ProjectsOpenAndSaveWithTheUnsavedMark) {
+  EXPECT_EQ(w->windowTitle(), "Untitled[*] — Quorvex Maker");
+  EXPECT_FALSE(w->IsModified());
+  w->AddPaths({QString::fromStdString(in)});
+  EXPECT_TRUE(w->IsModified());
+  EXPECT_EQ(w->Pictures()->rowCount(), 3);
+  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  EXPECT_TRUE(w->StatusLabel()->text().startsWith("3 picture(s)")) << w->StatusLabel()->text().toStdString();
+
+  // Unsaved changes: Cancel keeps them, Discard lets them go.
+  unsavedAnswer = QMessageBox::Cancel;
+  EXPECT_FALSE(w->MaybeSave());
+  unsavedAnswer = QMessageBox::Discard;
+  EXPECT_TRUE(w->MaybeSave());
+
+  const std::string file = dir.File("trip.qvproj");
+  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(file)));
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(w->windowTitle(), "trip[*] — Quorvex Maker");
+  // Paths relative to the project file.
+  std::ifstream f(file);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("in/a.jpg"), std::string::npos) << text;
+
+  w->NewProject();
+  EXPECT_EQ(w->Pictures()->rowCount(), 0);
+  EXPECT_EQ(w->windowTitle(), "Untitled[*] — Quorvex Maker");
+  ASSERT_TRUE(w->OpenProject(QString::fromStdString(file)));
+  EXPECT_EQ(w->Pictures()->rowCount(), 3);
+  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  EXPECT_FALSE(w->IsModified());
+
+  // A bad file: said so, and the open project stays.
+  std::ofstream(dir.File("bad.qvproj")) << "{\"pictures\": 7}";
+  EXPECT_FALSE(w->OpenProject(QString::fromStdString(dir.File("bad.qvproj"))));
+  EXPECT_FALSE(w->OpenProject(QString::fromStdString(dir.File("missing.qvproj"))));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("bad.qvproj"), std::string::npos);
+  EXPECT_EQ(w->Pictures()->rowCount(), 3);
+  EXPECT_EQ(w->windowTitle(), "trip[*] — Quorvex Maker");
+
+  // Delete removes the selected pictures.
+  w->Grid()->selectionModel()->select(w->Pictures()->index(0), QItemSelectionModel::Select);
+  w->RemoveSelected();
+  EXPECT_EQ(w->Pictures()->rowCount(), 2);
+  EXPECT_TRUE(w->IsModified());
+}
+
+TEST_F(MakerWindowTest, MakesAThinShowOnTheWorkerAndCancelLeavesNothing) {
+  w->AddPaths({QString::fromStdString(in)});
+  const std::string out = dir.File("out");
+  fs::create_directories(out);
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(out + "/trip")));
+  EXPECT_TRUE(w->MakeJob()->Running());
+  w->MakeJob()->Wait();
+  ASSERT_EQ(made.size(), 1u) << (errors.empty() ? "" : errors[0]);
+  EXPECT_EQ(made[0], out + "/trip");
+  EXPECT_NE(madeText.find("2 picture(s)"), std::string::npos) << madeText;
+  EXPECT_NE(madeText.find("c.emf"), std::string::npos) << madeText;  // not stored, and said so
+  const std::string dump = Dump(out + "/trip");
+  EXPECT_NE(dump.find("\"a.jpg\""), std::string::npos);
+  EXPECT_NE(dump.find("\"b.png\""), std::string::npos);
+  EXPECT_NE(dump.find("\"song.mp3\""), std::string::npos);
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"trip"});
+
+  // Cancelled from the first file on: nothing is left, and nothing is offered.
+  w->MakeJob()->OnWorkerProgress = [this](int) { w->MakeJob()->Cancel(); };
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(out + "/again")));
+  w->MakeJob()->Wait();
+  EXPECT_EQ(made.size(), 1u);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"trip"});
+
+  // A folder that cannot be written: the error names the show.
+  w->MakeJob()->OnWorkerProgress = nullptr;
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("no/such/folder/x"))));
+  w->MakeJob()->Wait();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("x could not be made"), std::string::npos) << errors[0];
+}
+
+TEST_F(MakerWindowTest, AProjectWithoutPicturesIsNotMade) {
+  EXPECT_FALSE(w->MakeShowTo(QString::fromStdString(dir.File("empty"))));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir.File("empty")));
+}
+
+TEST_F(MakerWindowTest, TheMakerAndTheBuilderMakeTheSameShow) {
+  w->AddPaths({QString::fromStdString(in)});
+  const std::string project = dir.File("p.qvproj");
+  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(project)));
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("by-maker"))));
+  w->MakeJob()->Wait();
+  ASSERT_EQ(made.size(), 1u) << (errors.empty() ? "" : errors[0]);
+  const auto r = test::RunPack({"build", "--project", project, "--out", dir.File("by-pack"),
+                                "--thin", "--player", player});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string a = Dump(dir.File("by-maker"));
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, Dump(dir.File("by-pack")));
+}
+
+TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
+  const std::string show = dir.File("locked");
+  const auto r = test::RunPack({"build", "--out", show, "--thin", "--player", player,
+                                "--password", "secret", in + "/a.jpg", in + "/b.png",
+                                in + "/song.mp3"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> asked;
+  std::vector<std::optional<std::string>> answers{std::string("wrong"), std::string("secret")};
+  w->AskShowPassword = [&](const QString& s) {
+    asked.push_back(s.toStdString());
+    auto a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  ASSERT_TRUE(w->OpenShow(QString::fromStdString(show))) << (errors.empty() ? "" : errors[0]);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(errors.size(), 1u);  // the wrong password was said to be wrong
+  EXPECT_TRUE(w->IsModified());
+  EXPECT_TRUE(w->ProjectFile().isEmpty());
+  ASSERT_EQ(w->Pictures()->rowCount(), 2);
+  EXPECT_EQ(w->Project().Pictures[0].StoredName, "a.jpg");
+  EXPECT_TRUE(w->Project().Pictures[0].FromShow());
+  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  // The grid's thumbnails come from the show's stored bytes.
+  for (int row = 0; row < 2; ++row)
+    w->Pictures()->data(w->Pictures()->index(row), Qt::DecorationRole);
+  w->Pictures()->WaitThumbnails();
+  EXPECT_FALSE(w->Pictures()->Thumbnail(0).isNull());
+  EXPECT_TRUE(w->Project().Pictures[0].Problem.empty()) << w->Project().Pictures[0].Problem;
+
+  // Made again from the old show alone, with the password kept from the opening.
+  fs::remove(in + "/a.jpg");
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("remade"))))
+      << (errors.size() > 1 ? errors[1] : "");
+  w->MakeJob()->Wait();
+  ASSERT_EQ(made.size(), 1u) << (errors.size() > 1 ? errors[1] : "");
+  const auto dump = test::RunPack({"dump", dir.File("remade"), "--package", "--password", "secret"});
+  EXPECT_EQ(dump.Status, 0) << dump.Err;
+  EXPECT_NE(dump.Out.find("\"a.jpg\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::maker
