@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/kestrin_utils.h"
 #include "app/settings_json.h"
 #include "base/text_codec.h"
 #include "db/db_error.h"
+#include "project/project.h"
 #include "tools/pack_open.h"
 #include "tools/password_input.h"
 #include "tools/show_builder.h"
@@ -19,27 +21,20 @@ namespace qv::pack {
 
 namespace {
 
-const char* kUsage =
-    "usage: quorvex-pack build --out SHOW [--thin [--player PATH] | --runtime FILE]\n"
-    "         [--settings FILE.json] [--set NAME=VALUE]...\n"
-    "         [--thumbnail FILE] [--compress]\n"
-    "         [--password TEXT | --password-file FILE | --password - [--cipher "
-    "Blowfish|Twofish|Gost] [--mode 0-4]]\n"
-    "         [--strip-paths] INPUT...\n";
-
 std::string DefaultPlayer() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string("quorvex") : (self.parent_path() / "quorvex").string();
 }
 
-void ShowProgress(int done, int total) {
-  if (!isatty(2) || total <= 0) return;
+bool ShowProgress(int done, int total, const std::string&) {
+  if (!isatty(2) || total <= 0) return true;
   const int width = 40;
   int filled = int(int64_t(done) * width / total);
   std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(size_t(filled), '#').c_str(),
                std::string(size_t(width - filled), ' ').c_str(), done, total);
   if (done == total) std::fprintf(stderr, "\n");
+  return true;
 }
 
 }  // namespace
@@ -49,6 +44,7 @@ int CmdBuild(const TArgs& argsIn) {
   TBuildOptions opt;
   opt.Settings = DefaultShowSettings();
   std::optional<std::string> out = TakeOption(args, "--out");
+  std::optional<std::string> projectFile = TakeOption(args, "--project");
   std::optional<std::string> player = TakeOption(args, "--player");
   std::optional<std::string> runtimeHead = TakeOption(args, "--runtime");
   // A portable show by default; a thin one (the player and the package only) for
@@ -57,7 +53,8 @@ int CmdBuild(const TArgs& argsIn) {
   std::optional<std::string> settingsFile = TakeOption(args, "--settings");
   opt.Thumbnail = TakeOption(args, "--thumbnail");
   opt.Compress = TakeFlag(args, "--compress");
-  opt.StripPaths = TakeFlag(args, "--strip-paths");
+  const bool stripPaths = TakeFlag(args, "--strip-paths");
+  const bool keepPaths = TakeFlag(args, "--keep-paths");
   if (!TakePasswordOptions(args, opt.Password, "quorvex-pack build", /*confirm=*/true)) return 2;
   std::optional<std::string> cipher = TakeOption(args, "--cipher");
   std::optional<std::string> mode = TakeOption(args, "--mode");
@@ -65,30 +62,37 @@ int CmdBuild(const TArgs& argsIn) {
   while (auto s = TakeOption(args, "--set")) sets.push_back(*s);
   for (const auto& a : args)
     if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "quorvex-pack build: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
+      std::fprintf(stderr, "quorvex-pack build: unknown option %s\n", a.c_str());
+      return UsageError("build");
     }
-  if (!out || args.empty()) {
-    std::fprintf(stderr, "%s", kUsage);
+  if (!out || (args.empty() && !projectFile)) return UsageError("build");
+  if (projectFile && !args.empty()) {
+    std::fprintf(stderr,
+                 "quorvex-pack build: the project names what goes into the show: give no "
+                 "INPUT with --project\n");
+    return 2;
+  }
+  if (projectFile && (stripPaths || keepPaths)) {
+    std::fprintf(stderr,
+                 "quorvex-pack build: the project holds the stored names: --strip-paths and "
+                 "--keep-paths do not go with --project\n");
+    return 2;
+  }
+  if (stripPaths && keepPaths) {
+    std::fprintf(stderr, "quorvex-pack build: choose --strip-paths or --keep-paths, not both\n");
     return 2;
   }
   if ((cipher || mode) && !opt.Password) {
     std::fprintf(stderr, "quorvex-pack build: --cipher and --mode go with --password\n");
     return 2;
   }
-  if (cipher) {
-    if (*cipher != "Blowfish" && *cipher != "Twofish" && *cipher != "Gost") {
-      std::fprintf(stderr, "quorvex-pack build: --cipher must be Blowfish, Twofish or Gost\n");
-      return 2;
-    }
-    opt.Cipher = *cipher;
+  if (cipher && *cipher != "Blowfish" && *cipher != "Twofish" && *cipher != "Gost") {
+    std::fprintf(stderr, "quorvex-pack build: --cipher must be Blowfish, Twofish or Gost\n");
+    return 2;
   }
-  if (mode) {
-    if (mode->size() != 1 || (*mode)[0] < '0' || (*mode)[0] > '4') {
-      std::fprintf(stderr, "quorvex-pack build: --mode must be 0 to 4\n");
-      return 2;
-    }
-    opt.Mode = (*mode)[0] - '0';
+  if (mode && (mode->size() != 1 || (*mode)[0] < '0' || (*mode)[0] > '4')) {
+    std::fprintf(stderr, "quorvex-pack build: --mode must be 0 to 4\n");
+    return 2;
   }
   if (opt.Password && opt.Password->empty()) {
     std::fprintf(stderr, "quorvex-pack build: the password must not be empty\n");
@@ -105,8 +109,48 @@ int CmdBuild(const TArgs& argsIn) {
       return 2;
     }
   }
+  // A project gives the settings, the package options and the items; the options given
+  // here apply on top of it.
+  project::TProject proj;
+  if (projectFile) {
+    try {
+      proj = project::Load(*projectFile);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
+      return 1;
+    }
+    if (proj.Package.Encrypted && !opt.Password) {
+      std::fprintf(stderr,
+                   "quorvex-pack build: %s makes an encrypted show: give its password with "
+                   "--password TEXT, --password-file FILE or --password -\n",
+                   projectFile->c_str());
+      return 2;
+    }
+    std::optional<std::string> password = opt.Password;
+    std::optional<std::string> thumbnail = opt.Thumbnail;
+    const bool compress = opt.Compress;
+    // The password given opens the shows the project takes items from, too.
+    std::map<std::string, std::string> showPasswords;
+    if (password)
+      for (const auto* list : {&proj.Pictures, &proj.Music})
+        for (const auto& it : *list)
+          if (it.FromShow()) showPasswords[it.Show] = *password;
+    // A password makes an encrypted show, as without a project.
+    proj.Package.Encrypted = proj.Package.Encrypted || password.has_value();
+    opt = OptionsFromProject(proj, *out, "", password, showPasswords);
+    if (thumbnail) opt.Thumbnail = thumbnail;
+    opt.Compress = opt.Compress || compress;
+  }
+  if (cipher) opt.Cipher = *cipher;
+  if (mode) opt.Mode = (*mode)[0] - '0';
   opt.Out = *out;
-  opt.Inputs = args;
+  std::vector<std::string> skipped;
+  if (!projectFile) {
+    for (project::TItem& it : project::ExpandInputs(args, keepPaths, skipped)) {
+      if (stripPaths) it.StoredName = std::filesystem::path(it.Path).filename().string();
+      (project::IsMusicName(it.Path) ? opt.Music : opt.Pictures).push_back(std::move(it));
+    }
+  }
   if (thin && runtimeHead) {
     std::fprintf(stderr, "quorvex-pack build: --runtime makes a portable show, not a thin one\n");
     return 2;
@@ -151,6 +195,7 @@ int CmdBuild(const TArgs& argsIn) {
   TBuildReport r;
   try {
     r = BuildShow(opt, ShowProgress);
+    r.Skipped.insert(r.Skipped.begin(), skipped.begin(), skipped.end());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
     return 1;

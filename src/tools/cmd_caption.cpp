@@ -23,8 +23,7 @@ namespace {
 const QSize kCaptionDecodeSize(256, 256);  // facts keep the full size
 
 int Usage() {
-  std::fprintf(stderr, "usage: quorvex-pack caption --template TEXT FILE...\n");
-  return 2;
+  return UsageError("caption");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/package_check.h"
 #include "app/package_schema.h"
 #include "app/settings_json.h"
 #include "app/settings_record.h"
@@ -150,13 +151,11 @@ int CmdDump(const TArgs& argsIn) {
   TFilterOptions filterOptions;
   if (args.size() != 1 || args[0].rfind("--", 0) == 0 || (filter && !only) ||
       (filterOptionList && !ParseFilterOptions(*filterOptionList, filterOptions))) {
-    std::fprintf(stderr,
-                 "usage: quorvex-pack dump FILE [--package | --offset N] [--password TEXT | "
-                 "--password-file FILE | --password -] [--table NAME"
-                 " [--filter EXPRESSION [--filter-options caseInsensitive,noPartialCompare]]]\n");
-    return 2;
+    return UsageError("dump");
   }
   opt.File = args[0];
+  // A show: the package is found through its trailer, as info finds it.
+  if (!opt.Package && opt.Offset == 0 && PackageStartOffset(opt.File) != 0) opt.Package = true;
   std::unique_ptr<TTinyDatabase> db;
   try {
     db = OpenPackageDatabase(opt);

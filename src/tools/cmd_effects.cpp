@@ -23,8 +23,6 @@ namespace qv::pack {
 #ifdef QV_HAVE_UI
 namespace {
 
-const char kUsage[] =
-    "usage: quorvex-pack effects --out DIR [--size WxH] [--from FILE --to FILE]\n";
 const double kInstants[] = {0, 0.25, 0.5, 0.75, 1};
 constexpr int kGap = 4;  // between frames and tiles, in pixels
 constexpr int kOverviewColumns = 12;
@@ -149,13 +147,11 @@ int CmdEffects(const TArgs& args) {
         return 2;
       }
     } else {
-      std::fputs(kUsage, stderr);
-      return 2;
+      return UsageError("effects");
     }
   }
   if (outDir.empty() || fromPath.empty() != toPath.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
+    return UsageError("effects");
   }
   QImage from, to;
   if (!fromPath.empty()) {

@@ -17,10 +17,6 @@ namespace qv::pack {
 
 namespace {
 
-const char* const kUsage =
-    "usage: quorvex-pack extract SHOW DIR [--overwrite | --skip-existing] [--password TEXT | "
-    "--password-file FILE | --password -]\n";
-
 enum class TExisting { Stop, Overwrite, Skip };
 
 class TExtractUi : public TExportUi {
@@ -63,8 +59,7 @@ int CmdExtract(const TArgs& argsIn) {
   TArgs args = argsIn;
   for (const std::string& a : args)
     if (a == "--offset" || a.rfind("--offset=", 0) == 0) {
-      std::fputs(kUsage, stderr);
-      return 2;
+      return UsageError("extract");
     }
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt)) return 2;
@@ -72,8 +67,7 @@ int CmdExtract(const TArgs& argsIn) {
   const bool skip = TakeFlag(args, "--skip-existing");
   if (args.size() != 2 || args[0].rfind("--", 0) == 0 || args[1].rfind("--", 0) == 0 ||
       (overwrite && skip)) {
-    std::fputs(kUsage, stderr);
-    return 2;
+    return UsageError("extract");
   }
   opt.File = args[0];
   opt.Package = true;  // a show is always found through its trailer

@@ -60,8 +60,7 @@ nlohmann::json FactsJson(const std::string& file, const TPictureFacts& f) {
 
 int CmdFacts(const TArgs& args) {
   if (args.empty()) {
-    std::fprintf(stderr, "usage: quorvex-pack facts FILE...\n");
-    return 2;
+    return UsageError("facts");
   }
   int status = 0;
   for (const std::string& file : args) {

@@ -64,18 +64,14 @@ int CmdInfo(const TArgs& argsIn) {
   TArgs args = argsIn;
   if (TakeFlag(args, "--licences") || TakeFlag(args, "--licenses")) {
     if (args.size() != 1) {
-      std::fprintf(stderr, "usage: quorvex-pack info --licences SHOW\n");
-      return 2;
+      return UsageError("info");
     }
     return PrintLicences(args[0]);
   }
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt)) return 2;
   if (args.size() != 1) {
-    std::fprintf(
-        stderr,
-        "usage: quorvex-pack info SHOW [--password TEXT | --password-file FILE | --password -]\n");
-    return 2;
+    return UsageError("info");
   }
   opt.File = args[0];
   opt.Package = opt.Offset == 0;

@@ -21,6 +21,7 @@
 #include "db/file_io.h"
 #include "db/format.h"
 #include "db/table.h"
+#include "db/db_error.h"
 #include "tools/pack_open.h"
 #include "tools/show_runtime.h"
 
@@ -343,10 +344,7 @@ int CmdVerify(const TArgs& argsIn) {
   TArgs args = argsIn;
   TOpenOptions opt;
   if (!TakeOpenOptions(args, opt) || args.size() != 1) {
-    std::fprintf(stderr,
-                 "usage: quorvex-pack verify SHOW [--password TEXT | --password-file FILE | "
-                 "--password -]\n");
-    return 2;
+    return UsageError("verify");
   }
   opt.File = args[0];
   // The check reads every stored file, one large buffer after the other: keep freed
@@ -452,6 +450,12 @@ int CmdVerify(const TArgs& argsIn) {
         problems.push_back(std::string("images: ") + e.what());
       }
     } catch (const std::exception& e) {
+      // A refused password is said on standard error, as the other commands say it.
+      if (std::string(e.what()) == msg::kAccessDenied) {
+        for (const auto& p : problems) std::printf("%s\n", p.c_str());
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+      }
       problems.push_back(e.what());
     }
   }

@@ -11,13 +11,16 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       // Entries are added here as each subcommand lands.
       {"build",
-       "build --out SHOW [--thin [--player PATH] | --runtime FILE] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail "
-       "FILE] "
-       "[--compress] [PASSWORD --cipher NAME --mode 0-4] [--strip-paths] INPUT...",
+       "build --out SHOW (--project FILE.qvproj | INPUT...) [--thin [--player PATH] | --runtime "
+       "FILE] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail FILE] [--compress] "
+       "[PASSWORD [--cipher Blowfish|Twofish|Gost] [--mode 0-4]] [--keep-paths | --strip-paths]",
        CmdBuild},
-      {"info", "info SHOW [PASSWORD] | info --licences SHOW", CmdInfo},
+      {"info", "info SHOW [--offset N] [PASSWORD] | info --licences SHOW", CmdInfo},
       {"verify", "verify SHOW [PASSWORD]", CmdVerify},
-      {"dump", "dump FILE [--package | --offset N] [PASSWORD] [--table NAME]", CmdDump},
+      {"dump",
+       "dump FILE [--package | --offset N] [PASSWORD] [--table NAME [--filter EXPRESSION "
+       "[--filter-options caseInsensitive,noPartialCompare]]]",
+       CmdDump},
       {"facts", "facts FILE...", CmdFacts},
       {"caption", "caption --template TEXT FILE...", CmdCaption},
       {"effects", "effects --out DIR [--size WxH] [--from FILE --to FILE]", CmdEffects},
@@ -50,14 +53,21 @@ bool AsksForHelp(int argc, char** argv) {
   return false;
 }
 
-void PrintCommandUsage(const TCommand& c) {
-  std::printf("usage: quorvex-pack %s\n", c.Usage);
+void PrintCommandUsage(const TCommand& c, FILE* out) {
+  std::fprintf(out, "usage: quorvex-pack %s\n", c.Usage);
   if (TakesPassword(c))
-    std::printf("\nPASSWORD is one of --password TEXT, --password-file FILE, --password -\n%s",
-                kPasswordHelp);
+    std::fprintf(out,
+                 "\nPASSWORD is one of --password TEXT, --password-file FILE, --password -\n%s",
+                 kPasswordHelp);
 }
 
 }  // namespace
+
+int UsageError(const char* name) {
+  for (const auto& c : Commands())
+    if (std::strcmp(c.Name, name) == 0) PrintCommandUsage(c, stderr);
+  return 2;
+}
 
 int PackMain(int argc, char** argv) {
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
@@ -67,7 +77,7 @@ int PackMain(int argc, char** argv) {
   for (const auto& c : Commands()) {
     if (std::strcmp(argv[1], c.Name) == 0) {
       if (AsksForHelp(argc, argv)) {
-        PrintCommandUsage(c);
+        PrintCommandUsage(c, stdout);
         return 0;
       }
       return c.Run(TArgs(argv + 2, argv + argc));

@@ -25,8 +25,11 @@ struct TCommand {
   int (*Run)(const TArgs&);
 };
 
-// The table of available subcommands and the dispatcher (pack_commands.cpp).
+// The table of available subcommands and the dispatcher (pack_commands.cpp). Each
+// command's usage text there is the only one: the top-level usage lists them all.
 const std::vector<TCommand>& Commands();
+// Prints the named command's usage on standard error; returns 2 (a usage error).
+int UsageError(const char* name);
 int PackMain(int argc, char** argv);
 
 }  // namespace qv::pack

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <csignal>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <exiv2/exiv2.hpp>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "app/kestrin_utils.h"
@@ -76,9 +79,9 @@ TBytes JpegOf(const QImage& image, QSize fit) {
   return TBytes(out.begin(), out.end());
 }
 
-// One input file, read and (for pictures) decoded off the writer's thread.
+// One item, read and (for pictures) decoded off the writer's thread.
 struct TPrepared {
-  std::string Path;
+  std::string Label;  // the path, or "SHOW: name" for an item of an existing show
   TInputKind Kind = TInputKind::Other;
   std::string Skip;  // non-empty: the reason it is left out
   std::string StoredName;
@@ -91,10 +94,22 @@ struct TPrepared {
   TBytes StartPicture;  // only when asked for
 };
 
-std::string StoredNameFor(const std::string& path, bool strip, std::string& skip) {
-  std::string full = fs::absolute(path).lexically_normal().string();
-  std::string name = fs::path(path).filename().string();
-  for (const std::string& candidate : {strip ? name : full, name}) {
+// What a worker starts from: a file to read, or the bytes of a show's record read
+// already (the source shows are read on the builder's thread only).
+struct TSource {
+  std::string Label;
+  std::string Path;  // the file; for a show's record the name its format is told by
+  bool FromShow = false;
+  bool Music = false;
+  std::string StoredName;
+  TBytes Bytes;
+  double FileDateTime = 0;
+};
+
+// The stored name, or its last part when the whole is longer than a show can store.
+std::string CheckedStoredName(const std::string& stored, std::string& skip) {
+  std::string last = stored.substr(stored.rfind('/') == std::string::npos ? 0 : stored.rfind('/') + 1);
+  for (const std::string& candidate : {stored, last}) {
     std::optional<std::string> bytes = Utf8ToCp936(candidate);
     if (!bytes) {
       skip = "its name cannot be written in code page 936, which shows store names in";
@@ -106,17 +121,22 @@ std::string StoredNameFor(const std::string& path, bool strip, std::string& skip
   return "";
 }
 
-TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
+TPrepared Prepare(TSource src, bool wantStartPicture) {
   TPrepared p;
-  p.Path = path;
-  p.Kind = ClassifyByName(path);
+  p.Label = src.Label;
+  p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
   try {
-    p.StoredName = StoredNameFor(path, strip, p.Skip);
+    p.StoredName = CheckedStoredName(src.StoredName, p.Skip);
     if (!p.Skip.empty()) return p;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) throw std::runtime_error(std::strerror(errno));
-    p.FileDateTime = UnixToDateTime(st.st_mtime);
-    p.Bytes = ReadWholeFile(path);
+    if (src.FromShow) {
+      p.Bytes = std::move(src.Bytes);
+      p.FileDateTime = src.FileDateTime;
+    } else {
+      struct stat st;
+      if (::stat(src.Path.c_str(), &st) != 0) throw std::runtime_error(std::strerror(errno));
+      p.FileDateTime = UnixToDateTime(st.st_mtime);
+      p.Bytes = ReadWholeFile(src.Path);
+    }
     p.Sha256 = Sha256Hex(p.Bytes);
     if (p.Kind == TInputKind::Music) return p;
     std::string format = DetectPictureFormat(p.Bytes.data(), p.Bytes.size());
@@ -132,7 +152,7 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
     p.Kind = TInputKind::Picture;
     p.Width = pic.Facts.Width;
     p.Height = pic.Facts.Height;
-    p.ImageType = ImageTypeCode(format, path);
+    p.ImageType = ImageTypeCode(format, src.Path);
     p.ExifDateTime = pic.Facts.ExifDateTime;
     p.Thumb = JpegOf(pic.Image, kThumbSize);
     if (wantStartPicture)
@@ -143,9 +163,73 @@ TPrepared Prepare(const std::string& path, bool strip, bool wantStartPicture) {
   return p;
 }
 
-void WriteShowAt(int fd, const uint8_t* data, size_t n, off_t pos) {
-  if (!WriteAllAt(fd, data, n, pos))
-    throw std::runtime_error(std::string("cannot write the show: ") + std::strerror(errno));
+// The shows items are taken from, each opened once, read on the builder's thread.
+class TSourceShows {
+ public:
+  explicit TSourceShows(const std::map<std::string, std::string>& passwords)
+      : FPasswords(passwords) {}
+
+  // The record's data and file date; checks the SHA-256 the project remembers.
+  void Read(const project::TItem& item, bool music, TSource& out) {
+    TTinyTable& t = Table(item.Show, music);
+    if (item.Record < 0 || item.Record >= t.RecordCount())
+      throw std::runtime_error(item.Show + ": the show has no " +
+                               (music ? "track " : "picture ") + std::to_string(item.Record + 1) +
+                               " (it has " + std::to_string(t.RecordCount()) + ")");
+    t.SetRecNo(item.Record + 1);
+    const char* dataField = music ? package::musics::kMusicData : package::images::kImageData;
+    const char* dateField = music ? package::musics::kFileDateTime : package::images::kFileDateTime;
+    out.Bytes = t.CreateBlobStream(t.FieldByName(dataField), bmRead)->Bytes();
+    out.FileDateTime = t.FieldByName(dateField).AsDateTime();
+    if (!item.Sha256.empty() && Lower(item.Sha256) != Sha256Hex(out.Bytes))
+      throw std::runtime_error(item.Show + ": " + item.StoredName +
+                               " is not the same as when it was added (its SHA-256 differs)");
+  }
+
+ private:
+  struct TOpen {
+    std::unique_ptr<TTinyDatabase> Db;
+    std::unique_ptr<TTinyTable> Images, Musics;
+  };
+  TTinyTable& Table(const std::string& show, bool music) {
+    TOpen& o = FOpen[show];
+    if (!o.Db) {
+      TOpenOptions opt;
+      opt.File = show;
+      opt.Package = true;
+      if (auto it = FPasswords.find(show); it != FPasswords.end()) opt.Password = it->second;
+      try {
+        o.Db = OpenPackageDatabase(opt);
+      } catch (const std::exception& e) {
+        FOpen.erase(show);
+        std::string why = e.what();
+        if (why == "访问被拒绝") why += " (the show's password is wrong or missing)";
+        throw std::runtime_error(show + ": " + why);
+      }
+    }
+    std::unique_ptr<TTinyTable>& t = music ? o.Musics : o.Images;
+    if (!t) {
+      t = std::make_unique<TTinyTable>();
+      t->SetDatabaseName(o.Db->DatabaseName());
+      t->SetTableName(music ? package::musics::kTable : package::images::kTable);
+      t->SetPhysicalOrder(true);
+      t->SetReadOnly(true);
+      t->Open();
+    }
+    return *t;
+  }
+  const std::map<std::string, std::string>& FPasswords;
+  std::map<std::string, TOpen> FOpen;
+};
+
+// The message for a failed write of the show at out.
+std::string WriteFailure(const std::string& out, int err) {
+  if (err == ENOSPC || err == EDQUOT) return "not enough space on the disk for " + out;
+  return "cannot write " + out + ": " + std::strerror(err);
+}
+
+void WriteShowAt(int fd, const uint8_t* data, size_t n, off_t pos, const std::string& out) {
+  if (!WriteAllAt(fd, data, n, pos)) throw std::runtime_error(WriteFailure(out, errno));
 }
 
 TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
@@ -190,73 +274,7 @@ void WarmUpPictureCodecs() {
 }  // namespace
 
 TInputKind ClassifyByName(const std::string& path) {
-  static const char* kMusic[] = {"mp3", "wav", "wma", "ogg", "flac", "m4a"};
-  std::string ext = Extension(path);
-  for (const char* m : kMusic)
-    if (ext == m) return TInputKind::Music;
-  return TInputKind::Other;
-}
-
-bool NaturalLess(const std::string& a, const std::string& b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (std::isdigit(static_cast<unsigned char>(a[i])) &&
-        std::isdigit(static_cast<unsigned char>(b[j]))) {
-      size_t i2 = i, j2 = j;
-      while (i2 < a.size() && a[i2] == '0') ++i2;
-      while (j2 < b.size() && b[j2] == '0') ++j2;
-      size_t ie = i2, je = j2;
-      while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
-      while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
-      if (ie - i2 != je - j2) return ie - i2 < je - j2;
-      int c = a.compare(i2, ie - i2, b, j2, je - j2);
-      if (c != 0) return c < 0;
-      i = ie;
-      j = je;
-      continue;
-    }
-    int x = std::tolower(static_cast<unsigned char>(a[i])),
-        y = std::tolower(static_cast<unsigned char>(b[j]));
-    if (x != y) return x < y;
-    ++i;
-    ++j;
-  }
-  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
-  return a < b;  // a stable tie-break between names equal but for case or zeros
-}
-
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
-                                      std::vector<std::string>& skipped) {
-  std::vector<std::string> files;
-  std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
-    std::vector<fs::directory_entry> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-      entries.push_back(*it);
-    if (ec) skipped.push_back(dir.string() + ": " + ec.message());
-    std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
-      return NaturalLess(x.path().filename().string(), y.path().filename().string());
-    });
-    for (const auto& e : entries) {
-      std::error_code ec2;
-      if (e.is_directory(ec2))
-        walk(e.path());
-      else if (e.is_regular_file(ec2))
-        files.push_back(e.path().string());
-      else
-        skipped.push_back(e.path().string() + ": not a regular file");
-    }
-  };
-  for (const std::string& in : inputs) {
-    std::error_code ec;
-    if (fs::is_directory(in, ec))
-      walk(in);
-    else if (fs::exists(in, ec))
-      files.push_back(in);
-    else
-      skipped.push_back(in + ": no such file or folder");
-  }
-  return files;
+  return project::IsMusicName(path) ? TInputKind::Music : TInputKind::Other;
 }
 
 int ImageTypeCode(const std::string& format, const std::string& path) {
@@ -276,18 +294,29 @@ int ImageTypeCode(const std::string& format, const std::string& path) {
   return 0;
 }
 
-TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, int)>& progress) {
+TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress) {
   // A write past a file-size limit must fail as an error we clean up after, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
   TBuildReport report;
-  std::vector<std::string> files = ExpandInputs(opt.Inputs, report.Skipped);
+  struct TJob {
+    const project::TItem* Item;
+    bool Music;
+  };
+  std::vector<TJob> jobs;
+  for (const auto& it : opt.Pictures) jobs.push_back({&it, false});
+  for (const auto& it : opt.Music) jobs.push_back({&it, true});
+  const int total = int(jobs.size());
+  auto labelOf = [](const project::TItem& it) {
+    return it.FromShow() ? it.Show + ": " + it.StoredName : it.Path;
+  };
 
-  if (files.empty()) throw std::runtime_error("no files to put in the show");
+  if (jobs.empty()) throw std::runtime_error("no files to put in the show");
   TBytes player = ReadWholeFile(opt.Player);
   report.PlayerBytes = int64_t(player.size());
   if (player.size() > size_t(INT32_MAX) / 2) throw std::runtime_error("the player is too large");
 
-  fs::path out = fs::absolute(opt.Out);
+  const fs::path out = fs::absolute(opt.Out);
+  const std::string outName = opt.Out;
   TTempOutput tmp;
   tmp.Path = (out.parent_path() / ("." + out.filename().string() + ".XXXXXX")).string();
   tmp.Fd = ::mkstemp(tmp.Path.data());
@@ -296,11 +325,12 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     throw std::runtime_error("cannot create a file in " + out.parent_path().string() + ": " +
                              std::strerror(errno));
   }
-  WriteShowAt(tmp.Fd, player.data(), player.size(), 0);
+  WriteShowAt(tmp.Fd, player.data(), player.size(), 0, outName);
   const int32_t offset = int32_t(player.size());
   TBytes image = BuildDatabaseImage(PackageSpec(opt));
-  WriteShowAt(tmp.Fd, image.data(), image.size(), offset);
+  WriteShowAt(tmp.Fd, image.data(), image.size(), offset, outName);
 
+  TSourceShows sources(opt.ShowPasswords);
   TTinyDatabase db;
   db.SetDatabaseName("quorvex-build-" + std::to_string(::getpid()) + "-" +
                      std::to_string(intptr_t(&db)));
@@ -308,7 +338,19 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   db.SetStartOffset(offset);
   if (opt.Password) db.SetPassword(*opt.Password);
   db.SetKeepConnection(true);
-  db.Open();
+  // The package's writes fail with the database's own words; errno tells a full disk.
+  auto guarded = [&](const auto& step) {
+    try {
+      errno = 0;
+      step();
+    } catch (const EBuildCancelled&) {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (errno == ENOSPC || errno == EDQUOT) throw std::runtime_error(WriteFailure(outName, errno));
+      throw;
+    }
+  };
+  std::unique_ptr<TTinyTable> settings, images, musics, thumbs;
   auto cursor = [&](const char* table) {
     auto t = std::make_unique<TTinyTable>();
     t->SetDatabaseName(db.DatabaseName());
@@ -316,21 +358,35 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
     t->Open();
     return t;
   };
-  auto settings = cursor(package::settings::kTable), images = cursor(package::images::kTable),
-       musics = cursor(package::musics::kTable), thumbs = cursor(package::thumbs::kTable);
+  guarded([&] {
+    db.Open();
+    settings = cursor(package::settings::kTable);
+    images = cursor(package::images::kTable);
+    musics = cursor(package::musics::kTable);
+    thumbs = cursor(package::thumbs::kTable);
+  });
 
   // Decode in the background, two files ahead per core, while records are appended here
-  // in input order.
+  // in order.
   const size_t window = std::max(2u, std::thread::hardware_concurrency() * 2);
   std::deque<std::future<TPrepared>> pending;
   size_t next = 0;
   bool needStart = !opt.Thumbnail;
   TBytes startPicture;
   auto launch = [&] {
-    while (pending.size() < window && next < files.size()) {
-      bool wantStart = needStart && next == 0;
-      pending.push_back(
-          std::async(std::launch::async, Prepare, files[next], opt.StripPaths, wantStart));
+    while (pending.size() < window && next < jobs.size()) {
+      const TJob& job = jobs[next];
+      TSource src;
+      src.Label = labelOf(*job.Item);
+      src.Music = job.Music;
+      src.StoredName = job.Item->StoredName;
+      src.Path = job.Item->FromShow() ? job.Item->StoredName : job.Item->Path;
+      if (job.Item->FromShow()) {
+        src.FromShow = true;
+        sources.Read(*job.Item, job.Music, src);
+      }
+      bool wantStart = needStart && next == 0 && !job.Music;
+      pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart));
       ++next;
     }
   };
@@ -344,77 +400,107 @@ TBuildReport BuildShow(const TBuildOptions& opt, const std::function<void(int, i
   launch();
   int done = 0;
   while (!pending.empty()) {
+    if (progress && !progress(done, total, labelOf(*jobs[size_t(done)].Item)))
+      throw EBuildCancelled();
     TPrepared p = pending.front().get();
     pending.pop_front();
     launch();
     ++done;
-    if (progress) progress(done, int(files.size()));
     if (!p.Skip.empty()) {
-      report.Skipped.push_back(p.Path + ": " + p.Skip);
+      report.Skipped.push_back(p.Label + ": " + p.Skip);
       continue;
     }
-    if (p.Kind == TInputKind::Music) {
-      musics->Append();
-      musics->FieldByName(package::musics::kFileName).SetAsString(p.StoredName);
-      musics->FieldByName(package::musics::kFileDateTime).SetAsDateTime(p.FileDateTime);
-      PutBlob(*musics, package::musics::kMusicData, p.Bytes);
-      musics->FieldByName(package::musics::kSha256).SetAsString(p.Sha256);
-      musics->Post();
-      ++report.Tracks;
-      continue;
+    guarded([&] {
+      if (p.Kind == TInputKind::Music) {
+        musics->Append();
+        musics->FieldByName(package::musics::kFileName).SetAsString(p.StoredName);
+        musics->FieldByName(package::musics::kFileDateTime).SetAsDateTime(p.FileDateTime);
+        PutBlob(*musics, package::musics::kMusicData, p.Bytes);
+        musics->FieldByName(package::musics::kSha256).SetAsString(p.Sha256);
+        musics->Post();
+        ++report.Tracks;
+        return;
+      }
+      if (startPicture.empty() && !p.StartPicture.empty()) startPicture = p.StartPicture;
+      needStart = false;
+      images->Append();
+      images->FieldByName(package::images::kFileName).SetAsString(p.StoredName);
+      images->FieldByName(package::images::kFileDateTime).SetAsDateTime(p.FileDateTime);
+      images->FieldByName(package::images::kExifDateTime).SetAsDateTime(p.ExifDateTime);
+      PutBlob(*images, package::images::kImageData, p.Bytes);
+      images->FieldByName(package::images::kSha256).SetAsString(p.Sha256);
+      images->Post();
+      thumbs->Append();
+      thumbs->FieldByName(package::thumbs::kFileName).SetAsString(p.StoredName);
+      thumbs->FieldByName(package::thumbs::kWidth).SetAsInteger(p.Width);
+      thumbs->FieldByName(package::thumbs::kHeight).SetAsInteger(p.Height);
+      thumbs->FieldByName(package::thumbs::kSize).SetAsInteger(int32_t(p.Bytes.size()));
+      thumbs->FieldByName(package::thumbs::kImageType).SetAsInteger(p.ImageType);
+      PutBlob(*thumbs, package::thumbs::kThumbData, p.Thumb);
+      thumbs->Post();
+      ++report.Images;
+    });
+  }
+  if (report.Images == 0 && report.Tracks == 0) {
+    std::string why = "none of the inputs is a picture or music file";
+    if (!report.Skipped.empty()) why += " (" + report.Skipped.front() + ")";
+    throw std::runtime_error(why);
+  }
+  if (progress && !progress(total, total, "")) throw EBuildCancelled();
+  guarded([&] {
+    // The first picture may have been skipped: make the start picture from the first kept one.
+    if (startPicture.empty() && report.Images > 0) {
+      images->First();
+      TBytes first =
+          images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)->Bytes();
+      startPicture = JpegOf(ReadPicture(first, kStartPictureSize).Image, kStartPictureSize);
     }
-    if (startPicture.empty() && !p.StartPicture.empty()) startPicture = p.StartPicture;
-    needStart = false;
-    images->Append();
-    images->FieldByName(package::images::kFileName).SetAsString(p.StoredName);
-    images->FieldByName(package::images::kFileDateTime).SetAsDateTime(p.FileDateTime);
-    images->FieldByName(package::images::kExifDateTime).SetAsDateTime(p.ExifDateTime);
-    PutBlob(*images, package::images::kImageData, p.Bytes);
-    images->FieldByName(package::images::kSha256).SetAsString(p.Sha256);
-    images->Post();
-    thumbs->Append();
-    thumbs->FieldByName(package::thumbs::kFileName).SetAsString(p.StoredName);
-    thumbs->FieldByName(package::thumbs::kWidth).SetAsInteger(p.Width);
-    thumbs->FieldByName(package::thumbs::kHeight).SetAsInteger(p.Height);
-    thumbs->FieldByName(package::thumbs::kSize).SetAsInteger(int32_t(p.Bytes.size()));
-    thumbs->FieldByName(package::thumbs::kImageType).SetAsInteger(p.ImageType);
-    PutBlob(*thumbs, package::thumbs::kThumbData, p.Thumb);
-    thumbs->Post();
-    ++report.Images;
-  }
-  if (report.Images == 0 && report.Tracks == 0)
-    throw std::runtime_error("none of the inputs is a picture or music file");
-  // The first picture may have been skipped: make the start picture from the first kept one.
-  if (startPicture.empty() && report.Images > 0) {
-    images->First();
-    TBytes first =
-        images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)->Bytes();
-    startPicture = JpegOf(ReadPicture(first, kStartPictureSize).Image, kStartPictureSize);
-  }
-  settings->Append();
-  PutBlob(*settings, package::settings::kSettingData, WriteSettingsRecord(opt.Settings));
-  PutBlob(*settings, package::settings::kThumbnail, startPicture);
-  settings->Post();
+    settings->Append();
+    PutBlob(*settings, package::settings::kSettingData, WriteSettingsRecord(opt.Settings));
+    PutBlob(*settings, package::settings::kThumbnail, startPicture);
+    settings->Post();
 
-  for (auto* t : {settings.get(), images.get(), musics.get(), thumbs.get()}) t->Close();
-  db.Close();
+    for (auto* t : {settings.get(), images.get(), musics.get(), thumbs.get()}) t->Close();
+    db.Close();
+  });
 
   struct stat st;
   if (::fstat(tmp.Fd, &st) != 0) throw std::runtime_error(std::strerror(errno));
   uint8_t trailer[8];
   MakeTrailer(offset, trailer);
-  WriteShowAt(tmp.Fd, trailer, sizeof trailer, st.st_size);
+  WriteShowAt(tmp.Fd, trailer, sizeof trailer, st.st_size, outName);
   report.PackageBytes = st.st_size - offset;
-  if (::fsync(tmp.Fd) != 0)
-    throw std::runtime_error(std::string("cannot flush the show: ") + std::strerror(errno));
+  if (::fsync(tmp.Fd) != 0) throw std::runtime_error(WriteFailure(outName, errno));
   ::fchmod(tmp.Fd, 0755);
-  ::close(tmp.Fd);
+  if (::close(tmp.Fd) != 0) {
+    tmp.Fd = -1;
+    throw std::runtime_error(WriteFailure(outName, errno));
+  }
   tmp.Fd = -1;
   if (::rename(tmp.Path.c_str(), out.c_str()) != 0)
     throw std::runtime_error("cannot rename the show into place: " +
                              std::string(std::strerror(errno)));
   tmp.Committed = true;
   return report;
+}
+
+TBuildOptions OptionsFromProject(const project::TProject& p, const std::string& out,
+                                 const std::string& player,
+                                 const std::optional<std::string>& password,
+                                 const std::map<std::string, std::string>& showPasswords) {
+  TBuildOptions opt;
+  opt.Out = out;
+  opt.Player = player;
+  opt.Pictures = p.Pictures;
+  opt.Music = p.Music;
+  opt.Settings = p.Settings;
+  if (!p.Package.Thumbnail.empty()) opt.Thumbnail = p.Package.Thumbnail;
+  opt.Compress = p.Package.Compress;
+  if (p.Package.Encrypted) opt.Password = password;
+  opt.Cipher = p.Package.Cipher;
+  opt.Mode = p.Package.Mode;
+  opt.ShowPasswords = showPasswords;
+  return opt;
 }
 
 }  // namespace qv::pack

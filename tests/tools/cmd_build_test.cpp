@@ -89,11 +89,12 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
     EXPECT_EQ(doc["settings"]["SS_StartupPage"], true);
     const json& images = Table(doc, "Images")["records"];
     ASSERT_EQ(images.size(), 3u);
-    std::vector<std::string> expected{in + "/img2.png", in + "/img10.jpg", in + "/sub/photo.jpg"};
+    // Stored names are relative to the folder the files were added from.
+    std::vector<std::string> expected{"img2.png", "img10.jpg", "sub/photo.jpg"};
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(images[i]["values"]["filename"], expected[i]);
       EXPECT_EQ(images[i]["values"]["imagedata"]["sha256"],
-                pack::Sha256Hex(test::ReadFileBytes(expected[i])));
+                pack::Sha256Hex(test::ReadFileBytes(in + "/" + expected[i])));
     }
     EXPECT_GT(images[2]["values"]["exifdatetime"].get<double>(), 36000.0);  // 2010s camera date
     EXPECT_EQ(images[0]["values"]["exifdatetime"], 0.0);                    // a PNG has none
@@ -171,7 +172,7 @@ TEST_F(BuildTest, BadInputsAreReportedAndLeaveNoHalfShow) {
 TEST(ShowBuilder, NaturalOrderAndTypeCodes) {
   std::vector<std::string> names{"img10.jpg", "IMG2.jpg", "img1.jpg", "a",
                                  "img02.jpg", "b1c",      "b01c"};
-  std::sort(names.begin(), names.end(), pack::NaturalLess);
+  std::sort(names.begin(), names.end(), project::NaturalLess);
   // Names equal but for case or leading zeros fall back to plain byte order.
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b01c", "b1c", "img1.jpg", "IMG2.jpg",
                                              "img02.jpg", "img10.jpg"}));

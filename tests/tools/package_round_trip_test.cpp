@@ -40,7 +40,7 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(kData + "/pictures"))
     if (e.path().extension() != ".md") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end(), pack::NaturalLess);
+  std::sort(names.begin(), names.end(), project::NaturalLess);
   std::vector<TInput> pictures;
   for (const std::string& n : names) {
     fs::copy_file(kData + "/pictures/" + n, in + "/" + n);
