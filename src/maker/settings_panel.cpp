@@ -1,56 +1,735 @@
 #include "maker/settings_panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/settings_json.h"
+#include "base/text_codec.h"
+#include "maker/caption_preview.h"
+#include "maker/color_button.h"
+#include "maker/effect_chooser.h"
+#include "maker/effect_preview.h"
+#include "ui/effects/effect_table.h"
+#include "ui/event_guard.h"
 
 namespace qv::maker {
+namespace {
 
-struct TSettingsPanel::TImpl {
-  TSSExeSettings Settings = DefaultShowSettings();
-  project::TPackageOptions Package;
-  QLineEdit* Title = nullptr;
-  QCheckBox* StartupPage = nullptr;
-};
-
-TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TImpl) {
-  auto* layout = new QVBoxLayout(this);
-  FImpl->Title = new QLineEdit(this);
-  FImpl->StartupPage = new QCheckBox(tr("Show a start page"), this);
-  layout->addWidget(FImpl->Title);
-  layout->addWidget(FImpl->StartupPage);
-  SetProject(FImpl->Settings, FImpl->Package);
-  connect(FImpl->Title, &QLineEdit::textEdited, this, &TSettingsPanel::Changed);
-  connect(FImpl->StartupPage, &QCheckBox::toggled, this, &TSettingsPanel::Changed);
-}
-
-TSettingsPanel::~TSettingsPanel() { delete FImpl; }
-
-void TSettingsPanel::SetProject(const TSSExeSettings& settings,
-                                const project::TPackageOptions& package) {
-  const QSignalBlocker b(this);
-  FImpl->Settings = settings;
-  FImpl->Package = package;
-  FImpl->Title->setText(QString::fromStdString(settings.SS_Caption));
-  FImpl->StartupPage->setChecked(settings.SS_StartupPage);
-}
-
-TSSExeSettings TSettingsPanel::Settings() const {
-  TSSExeSettings s = FImpl->Settings;
-  s.SS_Caption = FImpl->Title->text().toStdString();
-  s.SS_StartupPage = FImpl->StartupPage->isChecked();
+// Texts kept in the record with CR LF line breaks, edited with plain line breaks.
+QString ToEditor(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
 }
 
-project::TPackageOptions TSettingsPanel::Package() const { return FImpl->Package; }
+std::string FromEditor(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return s.toStdString();
+}
 
-std::optional<std::string> TSettingsPanel::Password() const { return std::nullopt; }
-std::string TSettingsPanel::PasswordProblem() const { return ""; }
+QString Plain(const QString& labelText) {
+  QString s = labelText;
+  s.remove(QLatin1Char('&'));
+  if (s.endsWith(QLatin1Char(':'))) s.chop(1);
+  return s;
+}
 
-void TSettingsPanel::SetTransitionPictures(const QImage&, const QImage&) {}
-void TSettingsPanel::SetCaptionPicture(const QImage&, const TPictureFacts&, const std::string&,
-                                       double, double) {}
+// A spin box shows any stored value, even one outside the range offered.
+void SetSpin(QSpinBox* spin, int value) {
+  if (value < spin->minimum()) spin->setMinimum(value);
+  if (value > spin->maximum()) spin->setMaximum(value);
+  spin->setValue(value);
+}
+
+// A choice list shows any stored value: one it does not offer gets an item of its own.
+void SetChoice(QComboBox* combo, int value, const QString& otherText) {
+  int i = combo->findData(value);
+  if (i < 0) {
+    combo->addItem(otherText.arg(value), value);
+    i = combo->count() - 1;
+  }
+  combo->setCurrentIndex(i);
+}
+
+int Choice(const QComboBox* combo) {
+  return combo->currentData().toInt();
+}
+
+struct TPlaceholder {
+  const char* Code;
+  const char* Meaning;
+};
+
+}  // namespace
+
+struct TSettingsPanel::TImpl {
+  TSSExeSettings Loaded;            // as given to SetProject
+  project::TPackageOptions LoadedPackage;
+  bool Loading = false;
+  // The texts as the editors were given them, to hand back the stored form unchanged
+  // when the user did not touch them.
+  QString LoadedCaption, LoadedDescription, LoadedTemplate, LoadedFont;
+  std::string LoadedEffectsChecked;  // the chooser's list right after SetProject
+
+  QTabWidget* Tabs = nullptr;
+  // Show
+  QLineEdit* Title = nullptr;
+  QPlainTextEdit* Description = nullptr;
+  QCheckBox* StartupPage = nullptr;
+  QCheckBox* ViewButton = nullptr;
+  QCheckBox* ExportButton = nullptr;
+  // Playing
+  QSpinBox* Delay = nullptr;
+  QCheckBox* Shuffle = nullptr;
+  QCheckBox* Repeat = nullptr;
+  QComboBox* Music = nullptr;
+  TColorButton* Background = nullptr;
+  QCheckBox* Stretch = nullptr;
+  QCheckBox* Smooth = nullptr;
+  // Transitions
+  QCheckBox* UseEffects = nullptr;
+  QSpinBox* Speed = nullptr;
+  QLabel* SpeedNote = nullptr;
+  TEffectChooser* Effects = nullptr;
+  TEffectPreview* EffectPreview = nullptr;
+  // Caption
+  QCheckBox* UseText = nullptr;
+  QPlainTextEdit* Template = nullptr;
+  QToolButton* Insert = nullptr;
+  QFontComboBox* Font = nullptr;
+  QSpinBox* Size = nullptr;
+  QCheckBox* Bold = nullptr;
+  QCheckBox* Italic = nullptr;
+  QCheckBox* Underline = nullptr;
+  QCheckBox* StrikeOut = nullptr;
+  TColorButton* TextColor = nullptr;
+  QCheckBox* Shadow = nullptr;
+  QCheckBox* Box = nullptr;
+  TColorButton* BoxColor = nullptr;
+  QCheckBox* Round = nullptr;
+  QComboBox* Position = nullptr;
+  QComboBox* Align = nullptr;
+  QSpinBox* OffsetX = nullptr;
+  QSpinBox* OffsetY = nullptr;
+  QSpinBox* Opacity = nullptr;
+  TCaptionPreview* CaptionPreview = nullptr;
+  QWidget* CaptionControls = nullptr;
+  // Pictures and browser
+  TColorButton* BrowserBackground = nullptr;
+  QComboBox* ZoomOnOpen = nullptr;
+  QComboBox* Wheel = nullptr;
+  // Protection
+  QCheckBox* Compress = nullptr;
+  QCheckBox* Encrypted = nullptr;
+  QLineEdit* Password1 = nullptr;
+  QLineEdit* Password2 = nullptr;
+  QLabel* PasswordNote = nullptr;
+  QComboBox* Cipher = nullptr;
+  QComboBox* Mode = nullptr;
+  QRadioButton* Portable = nullptr;
+  QRadioButton* Thin = nullptr;
+};
+
+namespace {
+
+// One page of the tabs: a scrolled form.
+QFormLayout* NewPage(QTabWidget* tabs, const QString& title, const QString& name,
+                     QVBoxLayout** outer = nullptr) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  auto* v = new QVBoxLayout(page);
+  v->addLayout(form);
+  if (outer)
+    *outer = v;
+  else
+    v->addStretch();
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(page);
+  tabs->addTab(scroll, title);
+  return form;
+}
+
+template <class W>
+W* Named(W* w, const QString& name, const QString& accessible, const QString& tip) {
+  w->setObjectName(name);
+  w->setAccessibleName(accessible);
+  w->setToolTip(tip);
+  return w;
+}
+
+// A row with a label (its mnemonic moves to the field).
+template <class W>
+W* Row(QFormLayout* form, const QString& label, W* w, const QString& name, const QString& tip) {
+  Named(w, name, Plain(label), tip);
+  auto* l = new QLabel(label);
+  l->setBuddy(w);
+  form->addRow(l, w);
+  return w;
+}
+
+QCheckBox* Check(QFormLayout* form, const QString& text, const QString& name, const QString& tip) {
+  auto* c = Named(new QCheckBox(text), name, Plain(text), tip);
+  form->addRow(c);
+  return c;
+}
+
+QSpinBox* Spin(int lo, int hi) {
+  auto* s = new QSpinBox;
+  s->setRange(lo, hi);
+  return s;
+}
+
+QComboBox* Combo(std::initializer_list<std::pair<QString, int>> items) {
+  auto* c = new QComboBox;
+  for (const auto& [text, value] : items) c->addItem(text, value);
+  return c;
+}
+
+// The caption template's placeholders and what each gives, grouped for the menu.
+struct TPlaceholderGroup {
+  const char* Title;
+  std::vector<TPlaceholder> Items;
+};
+
+const std::vector<TPlaceholderGroup>& PlaceholderGroups() {
+  static const std::vector<TPlaceholderGroup> groups = {
+      {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "&File"),
+       {{"($C1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name")},
+        {"($C2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name without its extension")},
+        {"($C3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Folder the file is stored in")},
+        {"($A)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture width in pixels")},
+        {"($B)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture height in pixels")},
+        {"($I)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Comment stored in the picture")}}},
+      {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File &date"),
+       {{"($D1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File date and time (2024-05-14 09:07)")},
+        {"($D2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year of the file date")},
+        {"($D3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month of the file date")},
+        {"($D4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day of the file date")},
+        {"($D5)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Hour of the file date")},
+        {"($D6)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Minute of the file date")},
+        {"($D7)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Second of the file date")}}},
+      {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date &taken"),
+       {{"($H1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date and time taken (2024-05-14 09:07)")},
+        {"($H2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year taken")},
+        {"($H3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month taken")},
+        {"($H4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day taken")},
+        {"($H5)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Hour taken")},
+        {"($H6)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Minute taken")},
+        {"($H7)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Second taken")}}},
+      {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "&Camera"),
+       {{"($E)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Camera maker")},
+        {"($F)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Camera model")},
+        {"($G)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Software that saved the picture")},
+        {"($J)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Exposure time")},
+        {"($K)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Exposure program")},
+        {"($L)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Exposure bias")},
+        {"($M)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "F-number")},
+        {"($N)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Widest aperture of the lens")},
+        {"($O)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "ISO speed")},
+        {"($P)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Whether the flash fired")},
+        {"($Q)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Focal length")},
+        {"($S)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Metering mode")},
+        {"($R)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Nothing (always removed)")}}},
+  };
+  return groups;
+}
+
+}  // namespace
+
+TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TImpl) {
+  TImpl& m = *FImpl;
+  m.Tabs = new QTabWidget(this);
+  m.Tabs->setObjectName("SettingsTabs");
+  m.Tabs->setAccessibleName(tr("Settings"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m.Tabs);
+
+  // ---- Show ----
+  QFormLayout* f = NewPage(m.Tabs, tr("Show"), "ShowPage");
+  m.Title = Row(f, tr("&Title:"), new QLineEdit, "Title",
+                tr("The show's name: the start page's caption and the window title. Empty: "
+                   "\"Quorvex 幻灯播放\"."));
+  m.Title->setPlaceholderText(QStringLiteral("Quorvex 幻灯播放"));
+  m.Description = Row(f, tr("&Description:"), new QPlainTextEdit, "Description",
+                      tr("Text shown on the start page; leave it empty to show none."));
+  m.Description->setTabChangesFocus(true);
+  m.Description->setFixedHeight(m.Description->fontMetrics().lineSpacing() * 5);
+  m.StartupPage = Check(f, tr("Show a &start page"), "StartupPage",
+                        tr("On: the show opens on a start page with its title and buttons. "
+                           "Off: the slideshow starts at once."));
+  m.ViewButton = Check(f, tr("Start page offers &browsing the pictures"), "ViewButton",
+                       tr("Shows the button that opens the picture browser (\"浏览\")."));
+  m.ExportButton = Check(f, tr("Start page offers &exporting the files"), "ExportButton",
+                         tr("Shows the button that copies the stored files out (\"导出\")."));
+
+  // ---- Playing ----
+  f = NewPage(m.Tabs, tr("Playing"), "PlayingPage");
+  m.Delay = Row(f, tr("&Seconds per picture:"), Spin(0, 3600), "DelayTime",
+                tr("How long each picture stays. \"By hand\": the next picture comes only "
+                   "when the viewer asks for it."));
+  m.Delay->setSpecialValueText(tr("By hand"));
+  m.Delay->setSuffix(tr(" s"));
+  m.Shuffle = Check(f, tr("S&huffle the pictures"), "RandomPlay",
+                    tr("Plays the pictures in a random order."));
+  m.Repeat = Check(f, tr("&Repeat"), "UseRepeat",
+                   tr("Starts again after the last picture instead of stopping."));
+  m.Music = Row(f, tr("&Music order:"),
+                Combo({{tr("In the order of the list"), 1}, {tr("Shuffled"), 2}}), "Music",
+                tr("The order the music tracks are played in."));
+  m.Background = Row(f, tr("&Background colour:"), new TColorButton, "BColor",
+                     tr("The colour around pictures that do not fill the screen."));
+  m.Stretch = Check(f, tr("&Enlarge small pictures to the screen"), "Stretch",
+                    tr("Pictures smaller than the screen are enlarged to fill it."));
+  m.Smooth = Check(f, tr("Sm&ooth scaling"), "Smooth",
+                   tr("Scales pictures smoothly (slower); off: plain, sharper-edged scaling."));
+
+  // ---- Transitions ----
+  QVBoxLayout* outer = nullptr;
+  f = NewPage(m.Tabs, tr("Transitions"), "TransitionsPage", &outer);
+  m.UseEffects = Check(f, tr("&Use transitions"), "UseEffects",
+                       tr("Changes pictures with the transitions checked below; off: the "
+                          "next picture simply replaces the last."));
+  m.Speed = Row(f, tr("Transition &length:"), Spin(0, 50), "TransitionalTime",
+                tr("Longer transitions for larger numbers: each step adds 0.38 s to the "
+                   "1.5 s of a transition (0.5 s for the cross-fade)."));
+  m.SpeedNote = new QLabel;
+  m.SpeedNote->setObjectName("SpeedNote");
+  f->addRow(QString(), m.SpeedNote);
+  m.EffectPreview = Named(new TEffectPreview, "EffectPreview", tr("Transition preview"),
+                          tr("The selected transition played over the first two pictures."));
+  m.Effects = new TEffectChooser;
+  m.Effects->setObjectName("EffectChooser");
+  {
+    auto* row = new QHBoxLayout;
+    row->addWidget(m.Effects, 1);
+    auto* col = new QVBoxLayout;
+    col->addWidget(m.EffectPreview);
+    col->addStretch();
+    row->addLayout(col);
+    outer->addLayout(row, 1);
+  }
+
+  // ---- Caption ----
+  f = NewPage(m.Tabs, tr("Caption"), "CaptionPage", &outer);
+  m.UseText = Check(f, tr("Show a &caption on each picture"), "UseText",
+                    tr("Writes the caption below over every picture of the slideshow."));
+  {
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    m.Template = new QPlainTextEdit;
+    m.Template->setTabChangesFocus(true);
+    m.Template->setFixedHeight(m.Template->fontMetrics().lineSpacing() * 4);
+    m.Insert = Named(new QToolButton, "InsertPlaceholder", tr("Insert a value"),
+                     tr("Inserts a value of the picture (its name, its dates, camera "
+                        "details) at the cursor."));
+    m.Insert->setText(tr("&Insert"));
+    m.Insert->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m.Insert);
+    for (const TPlaceholderGroup& g : PlaceholderGroups()) {
+      QMenu* sub = menu->addMenu(tr(g.Title));
+      for (const TPlaceholder& ph : g.Items) {
+        QAction* a = sub->addAction(QStringLiteral("%1\t%2").arg(tr(ph.Meaning), ph.Code));
+        a->setData(QString::fromLatin1(ph.Code));
+        a->setToolTip(tr(ph.Meaning));
+      }
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+      GuardEvent("TSettingsPanel::Insert", [&] {
+        FImpl->Template->insertPlainText(a->data().toString());
+        FImpl->Template->setFocus();
+      });
+    });
+    m.Insert->setMenu(menu);
+    h->addWidget(m.Template, 1);
+    h->addWidget(m.Insert, 0, Qt::AlignTop);
+    Named(m.Template, "Text", tr("Caption text"),
+          tr("The caption: text and values of the picture such as ($C2), its file name. "
+             "Use Insert to add a value."));
+    auto* label = new QLabel(tr("Te&xt:"));
+    label->setBuddy(m.Template);
+    f->addRow(label, box);
+  }
+  m.Font = Row(f, tr("&Font:"), new QFontComboBox, "TextFont", tr("The caption's typeface."));
+  m.Font->setEditable(true);
+  m.Size = Row(f, tr("Si&ze:"), Spin(1, 400), "TextSize", tr("The caption's size in points."));
+  m.Size->setSuffix(tr(" pt"));
+  {
+    auto* styles = new QWidget;
+    auto* h = new QHBoxLayout(styles);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto style = [&](const QString& text, const char* name, const QString& tip) {
+      auto* c = Named(new QCheckBox(text), name, Plain(text), tip);
+      h->addWidget(c);
+      return c;
+    };
+    m.Bold = style(tr("&Bold"), "TextBold", tr("Bold letters"));
+    m.Italic = style(tr("Ita&lic"), "TextItalic", tr("Slanted letters"));
+    m.Underline = style(tr("&Underline"), "TextUnderline", tr("Underlined text"));
+    m.StrikeOut = style(tr("Stri&ke out"), "TextStrikeOut", tr("Text struck through"));
+    h->addStretch();
+    f->addRow(tr("Style:"), styles);
+  }
+  m.TextColor = Row(f, tr("Text c&olour:"), new TColorButton, "TextColor",
+                    tr("The colour of the caption's letters."));
+  m.Shadow = Check(f, tr("Soft s&hadow and smooth letters"), "TextShadow",
+                   tr("Gives the letters a soft drop shadow and smooth edges."));
+  m.Box = Check(f, tr("Text on a &box"), "TextBackground",
+                tr("Fills a box behind the caption with the box colour."));
+  m.BoxColor = Row(f, tr("Bo&x colour:"), new TColorButton, "TextBackgroundColor",
+                   tr("The colour of the box behind the caption."));
+  m.Round = Check(f, tr("R&ounded box corners"), "TextRound",
+                  tr("Rounds the corners of the caption's box."));
+  m.Position = Row(f, tr("&Position:"),
+                   Combo({{tr("Top left"), 0},
+                          {tr("Top centre"), 1},
+                          {tr("Top right"), 2},
+                          {tr("Centre"), 3},
+                          {tr("Bottom left"), 4},
+                          {tr("Bottom centre"), 5},
+                          {tr("Bottom right"), 6}}),
+                   "TextPosition", tr("Where on the picture the caption stands."));
+  m.Align = Row(f, tr("&Lines:"),
+                Combo({{tr("Aligned left"), 0}, {tr("Centred"), 1}, {tr("Aligned right"), 2}}),
+                "TextAlign", tr("How the caption's lines line up with each other."));
+  m.OffsetX = Row(f, tr("Move &across:"), Spin(-4000, 4000), "TextX",
+                  tr("Moves the caption this many pixels to the right (negative: to the "
+                     "left)."));
+  m.OffsetY = Row(f, tr("Move &down:"), Spin(-4000, 4000), "TextY",
+                  tr("Moves the caption this many pixels down (negative: up)."));
+  m.Opacity = Row(f, tr("Opaci&ty:"), Spin(0, 100), "TextTrans",
+                  tr("How solid the caption is: 100 % fully opaque, lower values let the "
+                     "picture show through, 0 % invisible."));
+  m.Opacity->setSuffix(tr(" %"));
+  m.CaptionPreview = Named(new TCaptionPreview, "CaptionPreview", tr("Caption preview"),
+                           tr("The selected picture with its caption, as the slideshow "
+                              "shows it."));
+  outer->insertWidget(0, m.CaptionPreview);
+
+  // ---- Pictures and browser ----
+  f = NewPage(m.Tabs, tr("Pictures and browser"), "BrowserPage");
+  m.BrowserBackground = Row(f, tr("&Background colour:"), new TColorButton, "FullBKColor",
+                            tr("The colour around the picture in the picture browser."));
+  m.ZoomOnOpen = Row(f, tr("&Zoom when a picture opens:"),
+                     Combo({{tr("Actual size (100 %)"), 0},
+                            {tr("Shrink large pictures to fit"), 1},
+                            {tr("Fit to the window"), 2},
+                            {tr("Fit the width"), 3},
+                            {tr("Fit the height"), 4},
+                            {tr("Keep the last zoom"), 5}}),
+                     "BestFitWhenOpen",
+                     tr("How large the browser shows a picture when it opens it."));
+  m.Wheel = Row(f, tr("Mouse &wheel:"),
+                Combo({{tr("Previous or next picture"), 0}, {tr("Zoom"), 1}, {tr("Scroll"), 2}}),
+                "MouseWheelFunction", tr("What turning the mouse wheel does in the browser."));
+
+  // ---- Protection ----
+  f = NewPage(m.Tabs, tr("Protection"), "ProtectionPage");
+  m.Compress = Check(f, tr("&Compress the stored files"), "Compress",
+                     tr("Makes the show smaller; photos hardly shrink, as they are "
+                        "compressed already."));
+  m.Encrypted = Check(f, tr("Protect with a &password"), "Encrypted",
+                      tr("The show asks for the password before it shows anything."));
+  m.Password1 = Row(f, tr("Pass&word:"), new QLineEdit, "Password",
+                    tr("The password the show asks for. It is not saved in the project."));
+  m.Password2 = Row(f, tr("&Again:"), new QLineEdit, "PasswordAgain",
+                    tr("The same password once more, to be sure it is typed right."));
+  m.Password1->setEchoMode(QLineEdit::Password);
+  m.Password2->setEchoMode(QLineEdit::Password);
+  m.PasswordNote = new QLabel;
+  m.PasswordNote->setObjectName("PasswordProblem");
+  m.PasswordNote->setWordWrap(true);
+  m.PasswordNote->setAccessibleName(tr("Password problem"));
+  f->addRow(QString(), m.PasswordNote);
+  m.Cipher = Row(f, tr("C&ipher:"), new QComboBox, "Cipher",
+                 tr("The cipher that locks the show's files."));
+  m.Cipher->addItem(QStringLiteral("Blowfish"), QStringLiteral("Blowfish"));
+  m.Cipher->addItem(QStringLiteral("Twofish"), QStringLiteral("Twofish"));
+  m.Cipher->addItem(QStringLiteral("Gost"), QStringLiteral("Gost"));
+  m.Mode = Row(f, tr("Cipher &mode:"),
+               Combo({{tr("Double chaining"), 0},
+                      {tr("Chaining (usual)"), 1},
+                      {tr("Feedback, byte by byte"), 2},
+                      {tr("Output feedback, byte by byte"), 3},
+                      {tr("Each block on its own (weakest)"), 4}}),
+               "Mode", tr("How the cipher chains the blocks of the files."));
+  m.Portable = Named(new QRadioButton(tr("Plays on any computer (&larger)")), "Portable",
+                     tr("Plays on any computer"),
+                     tr("The show carries everything it needs to play."));
+  m.Thin = Named(new QRadioButton(tr("Plays only where Quorvex is i&nstalled (smaller)")), "Thin",
+                 tr("Plays only where Quorvex is installed"),
+                 tr("The show holds only the player and the files; the computer it plays "
+                    "on needs Quorvex installed."));
+  f->addRow(tr("Show file:"), m.Portable);
+  f->addRow(QString(), m.Thin);
+
+  // Every change of a control is a change of the project.
+  auto touched = [this] { Touched(); };
+  for (QLineEdit* e : {m.Title, m.Password1, m.Password2})
+    connect(e, &QLineEdit::textChanged, this, touched);
+  for (QPlainTextEdit* e : {m.Description, m.Template})
+    connect(e, &QPlainTextEdit::textChanged, this, touched);
+  for (QCheckBox* c : {m.StartupPage, m.ViewButton, m.ExportButton, m.Shuffle, m.Repeat, m.Stretch,
+                       m.Smooth, m.UseEffects, m.UseText, m.Bold, m.Italic, m.Underline,
+                       m.StrikeOut, m.Shadow, m.Box, m.Round, m.Compress, m.Encrypted})
+    connect(c, &QCheckBox::toggled, this, touched);
+  for (QSpinBox* s : {m.Delay, m.Speed, m.Size, m.OffsetX, m.OffsetY, m.Opacity})
+    connect(s, &QSpinBox::valueChanged, this, touched);
+  for (QComboBox* c : {m.Music, m.Position, m.Align, m.ZoomOnOpen, m.Wheel, m.Cipher, m.Mode})
+    connect(c, &QComboBox::currentIndexChanged, this, touched);
+  connect(m.Font, &QComboBox::currentTextChanged, this, touched);
+  for (TColorButton* b : {m.Background, m.TextColor, m.BoxColor, m.BrowserBackground})
+    connect(b, &TColorButton::ColorChanged, this, touched);
+  connect(m.Thin, &QRadioButton::toggled, this, touched);
+  connect(m.Effects, &TEffectChooser::ListChanged, this, touched);
+  connect(m.Effects, &TEffectChooser::CurrentChanged, this,
+          [this](int n) { FImpl->EffectPreview->SetEffect(n); });
+  m.EffectPreview->SetEffect(m.Effects->CurrentEffect());
+
+  SetProject(DefaultShowSettings(), project::TPackageOptions());
+}
+
+TSettingsPanel::~TSettingsPanel() {
+  delete FImpl;
+}
+
+void TSettingsPanel::Touched() {
+  GuardEvent("TSettingsPanel::Touched", [&] {
+    Refresh();
+    if (!FImpl->Loading) emit Changed();
+  });
+}
+
+// What follows from the values: which controls apply, the notes, the previews.
+void TSettingsPanel::Refresh() {
+  TImpl& m = *FImpl;
+  const TSSExeSettings s = Settings();
+  m.ViewButton->setEnabled(s.SS_StartupPage);
+  m.ExportButton->setEnabled(s.SS_StartupPage);
+  m.Speed->setEnabled(s.SS_UseEffects);
+  m.Effects->setEnabled(s.SS_UseEffects);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           m.Template, m.Insert, m.Font, m.Size, m.Bold, m.Italic, m.Underline, m.StrikeOut,
+           m.TextColor, m.Shadow, m.Box, m.Position, m.Align, m.OffsetX, m.OffsetY, m.Opacity})
+    w->setEnabled(s.SS_UseText);
+  m.BoxColor->setEnabled(s.SS_UseText && s.SS_TextBackground);
+  m.Round->setEnabled(s.SS_UseText && s.SS_TextBackground);
+  const bool encrypted = m.Encrypted->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{m.Password1, m.Password2, m.Cipher, m.Mode})
+    w->setEnabled(encrypted);
+  const int first = EffectDurationMs(1, s.SS_TransitionalTime);
+  const int other = EffectDurationMs(2, s.SS_TransitionalTime);
+  m.SpeedNote->setText(tr("%1 s per transition (the cross-fade %2 s)")
+                           .arg(QLocale().toString(other / 1000.0, 'f', 2))
+                           .arg(QLocale().toString(first / 1000.0, 'f', 2)));
+  const std::string problem = PasswordProblem();
+  m.PasswordNote->setText(QString::fromStdString(problem));
+  QPalette pal = m.PasswordNote->palette();
+  const bool refused = encrypted && !m.Password1->text().isEmpty() && !Password();
+  pal.setColor(QPalette::WindowText, refused ? QColor(190, 20, 20)
+                                             : palette().color(QPalette::WindowText));
+  m.PasswordNote->setPalette(pal);
+  m.EffectPreview->SetShowSettings(s);
+  m.CaptionPreview->SetShowSettings(s);
+}
+
+void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackageOptions& package) {
+  TImpl& m = *FImpl;
+  m.Loading = true;
+  m.Loaded = s;
+  m.LoadedPackage = package;
+
+  m.LoadedCaption = QString::fromStdString(s.SS_Caption);
+  m.Title->setText(m.LoadedCaption);
+  m.LoadedDescription = ToEditor(s.SS_Description);
+  m.Description->setPlainText(m.LoadedDescription);
+  m.StartupPage->setChecked(s.SS_StartupPage);
+  m.ViewButton->setChecked(s.SS_ViewButton);
+  m.ExportButton->setChecked(s.SS_ExportButton);
+
+  SetSpin(m.Delay, s.SS_DelayTime);
+  m.Shuffle->setChecked(s.SS_RandomPlay);
+  m.Repeat->setChecked(s.SS_UseRepeat);
+  SetChoice(m.Music, s.SS_Music, tr("In the order of the list (%1)"));
+  m.Background->SetColor(s.SS_BColor);
+  m.Stretch->setChecked(s.SS_Stretch);
+  m.Smooth->setChecked(s.SS_Smooth);
+
+  m.UseEffects->setChecked(s.SS_UseEffects);
+  SetSpin(m.Speed, s.SS_TransitionalTime);
+  m.Effects->SetEffectList(s.SS_EffectList);
+  m.LoadedEffectsChecked = m.Effects->EffectList();
+
+  m.UseText->setChecked(s.SS_UseText);
+  m.LoadedTemplate = ToEditor(s.SS_Text);
+  m.Template->setPlainText(m.LoadedTemplate);
+  m.LoadedFont = QString::fromStdString(s.SS_TextFont);
+  m.Font->setEditText(m.LoadedFont);
+  SetSpin(m.Size, s.SS_TextSize);
+  m.Bold->setChecked(s.SS_TextStyle.Contains(fsBold));
+  m.Italic->setChecked(s.SS_TextStyle.Contains(fsItalic));
+  m.Underline->setChecked(s.SS_TextStyle.Contains(fsUnderline));
+  m.StrikeOut->setChecked(s.SS_TextStyle.Contains(fsStrikeOut));
+  m.TextColor->SetColor(s.SS_TextColor);
+  m.Shadow->setChecked(s.SS_TextShadow);
+  m.Box->setChecked(s.SS_TextBackground);
+  m.BoxColor->SetColor(s.SS_TextBackgroundColor);
+  m.Round->setChecked(s.SS_TextRound);
+  SetChoice(m.Position, s.SS_TextPosition, tr("Top left (%1)"));
+  SetChoice(m.Align, s.SS_TextAlign, tr("Other (%1)"));
+  SetSpin(m.OffsetX, s.SS_TextX);
+  SetSpin(m.OffsetY, s.SS_TextY);
+  SetSpin(m.Opacity, s.SS_TextTrans);
+
+  m.BrowserBackground->SetColor(s.FullBKColor);
+  SetChoice(m.ZoomOnOpen, s.BestFitWhenOpen, tr("Other (%1)"));
+  SetChoice(m.Wheel, s.MouseWheelFunction, tr("Scroll (%1)"));
+
+  m.Compress->setChecked(package.Compress);
+  m.Encrypted->setChecked(package.Encrypted);
+  m.Password1->clear();
+  m.Password2->clear();
+  int c = m.Cipher->findData(QString::fromStdString(package.Cipher));
+  if (c < 0) {
+    m.Cipher->addItem(QString::fromStdString(package.Cipher), QString::fromStdString(package.Cipher));
+    c = m.Cipher->count() - 1;
+  }
+  m.Cipher->setCurrentIndex(c);
+  SetChoice(m.Mode, package.Mode, tr("Mode %1"));
+  (package.Thin ? m.Thin : m.Portable)->setChecked(true);
+
+  Refresh();
+  m.Loading = false;
+}
+
+TSSExeSettings TSettingsPanel::Settings() const {
+  const TImpl& m = *FImpl;
+  TSSExeSettings s = m.Loaded;  // keeps what no control shows (the component name)
+
+  // Texts the user did not touch go back exactly as they came.
+  const QString title = m.Title->text();
+  s.SS_Caption = title == m.LoadedCaption ? m.Loaded.SS_Caption : title.toStdString();
+  const QString description = m.Description->toPlainText();
+  s.SS_Description =
+      description == m.LoadedDescription ? m.Loaded.SS_Description : FromEditor(description);
+  s.SS_StartupPage = m.StartupPage->isChecked();
+  s.SS_ViewButton = m.ViewButton->isChecked();
+  s.SS_ExportButton = m.ExportButton->isChecked();
+
+  s.SS_DelayTime = m.Delay->value();
+  s.SS_RandomPlay = m.Shuffle->isChecked();
+  s.SS_UseRepeat = m.Repeat->isChecked();
+  s.SS_Music = Choice(m.Music);
+  s.SS_BColor = m.Background->Color();
+  s.SS_Stretch = m.Stretch->isChecked();
+  s.SS_Smooth = m.Smooth->isChecked();
+
+  s.SS_UseEffects = m.UseEffects->isChecked();
+  s.SS_TransitionalTime = m.Speed->value();
+  // The stored list stays as it was (its order, its spacing) while the same effects
+  // are checked.
+  const std::string effects = m.Effects->EffectList();
+  s.SS_EffectList = effects == m.LoadedEffectsChecked ? m.Loaded.SS_EffectList : effects;
+
+  s.SS_UseText = m.UseText->isChecked();
+  const QString templ = m.Template->toPlainText();
+  s.SS_Text = templ == m.LoadedTemplate ? m.Loaded.SS_Text : FromEditor(templ);
+  const QString font = m.Font->currentText();
+  s.SS_TextFont = font == m.LoadedFont ? m.Loaded.SS_TextFont : font.toStdString();
+  s.SS_TextSize = m.Size->value();
+  TFontStyles styles;
+  if (m.Bold->isChecked()) styles.Include(fsBold);
+  if (m.Italic->isChecked()) styles.Include(fsItalic);
+  if (m.Underline->isChecked()) styles.Include(fsUnderline);
+  if (m.StrikeOut->isChecked()) styles.Include(fsStrikeOut);
+  s.SS_TextStyle = styles;
+  s.SS_TextColor = m.TextColor->Color();
+  s.SS_TextShadow = m.Shadow->isChecked();
+  s.SS_TextBackground = m.Box->isChecked();
+  s.SS_TextBackgroundColor = m.BoxColor->Color();
+  s.SS_TextRound = m.Round->isChecked();
+  s.SS_TextPosition = Choice(m.Position);
+  s.SS_TextAlign = Choice(m.Align);
+  s.SS_TextX = m.OffsetX->value();
+  s.SS_TextY = m.OffsetY->value();
+  s.SS_TextTrans = m.Opacity->value();
+
+  s.FullBKColor = m.BrowserBackground->Color();
+  s.BestFitWhenOpen = Choice(m.ZoomOnOpen);
+  s.MouseWheelFunction = Choice(m.Wheel);
+  return s;
+}
+
+project::TPackageOptions TSettingsPanel::Package() const {
+  const TImpl& m = *FImpl;
+  project::TPackageOptions p = m.LoadedPackage;  // keeps the start page picture
+  p.Compress = m.Compress->isChecked();
+  p.Encrypted = m.Encrypted->isChecked();
+  p.Cipher = m.Cipher->currentData().toString().toStdString();
+  p.Mode = Choice(m.Mode);
+  p.Thin = m.Thin->isChecked();
+  return p;
+}
+
+std::string TSettingsPanel::PasswordProblem() const {
+  const TImpl& m = *FImpl;
+  if (!m.Encrypted->isChecked()) return "";
+  const std::string first = m.Password1->text().toStdString();
+  const std::string second = m.Password2->text().toStdString();
+  // Positions only: the characters of a secret are never shown.
+  auto unencodable = [](const std::string& text, const QString& which) -> std::string {
+    const std::vector<size_t> bad = Cp936Unencodable(text);
+    if (bad.empty()) return "";
+    QStringList at;
+    for (size_t p : bad) at << QString::number(p);
+    return tr("Character %1 of the %2 cannot be stored in a show; please use other "
+              "characters.")
+        .arg(at.join(QStringLiteral(", ")), which)
+        .toStdString();
+  };
+  if (first.empty()) return tr("Type the password twice.").toStdString();
+  if (std::string p = unencodable(first, tr("password")); !p.empty()) return p;
+  if (second.empty()) return tr("Type the password again to confirm it.").toStdString();
+  if (std::string p = unencodable(second, tr("second entry")); !p.empty()) return p;
+  if (first != second) return tr("The two passwords differ.").toStdString();
+  return "";
+}
+
+std::optional<std::string> TSettingsPanel::Password() const {
+  if (!FImpl->Encrypted->isChecked() || !PasswordProblem().empty()) return std::nullopt;
+  return FImpl->Password1->text().toStdString();
+}
+
+void TSettingsPanel::SetTransitionPictures(const QImage& first, const QImage& second) {
+  FImpl->EffectPreview->SetPictures(first, second);
+}
+
+void TSettingsPanel::SetCaptionPicture(const QImage& picture, const TPictureFacts& facts,
+                                       const std::string& storedName, double fileDateTime,
+                                       double exifDateTime) {
+  FImpl->CaptionPreview->SetPicture(picture, facts, storedName, fileDateTime, exifDateTime);
+}
 
 }  // namespace qv::maker

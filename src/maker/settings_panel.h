@@ -45,6 +45,9 @@ class TSettingsPanel : public QWidget {
   void Changed();
 
  private:
+  void Touched();  // a control changed
+  void Refresh();  // what follows from the values: enabled controls, notes, previews
+
   struct TImpl;
   TImpl* FImpl;
 };

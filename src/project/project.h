@@ -60,6 +60,9 @@ struct TPackageOptions {
   std::string Cipher = "Blowfish";  // Blowfish, Twofish or Gost
   int Mode = 1;                     // 0 ... 4
   std::string Thumbnail;            // start page picture (absolute); "" the first picture
+  // A thin show (the player and the package) plays only where Quorvex is installed; a
+  // portable one everywhere.
+  bool Thin = false;
   bool operator==(const TPackageOptions&) const = default;
 };
 

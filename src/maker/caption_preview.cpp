@@ -1,0 +1,134 @@
+#include "maker/caption_preview.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/kestrin_utils.h"
+#include "app/settings_json.h"
+#include "app/stored_image.h"
+#include "show/window/caption_render.h"
+#include "ui/colors.h"
+#include "ui/event_guard.h"
+#include "ui/image_view.h"
+
+namespace qv::maker {
+namespace {
+
+QImage GreyPicture() {
+  QImage img(1024, 768, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 0, img.height());
+  g.setColorAt(0, QColor(120, 128, 136));
+  g.setColorAt(1, QColor(70, 76, 82));
+  p.fillRect(img.rect(), g);
+  return img;
+}
+
+}  // namespace
+
+TCaptionPreview::TCaptionPreview(QWidget* parent)
+    : QWidget(parent), FSettings(DefaultShowSettings()), FView(std::make_unique<TImageView>()) {
+  // The slideshow's own view, never shown: it fits the picture and holds the caption
+  // layer exactly as on the screen.
+  FView->setAttribute(Qt::WA_DontShowOnScreen);
+  FView->SetWheelEnabled(false);
+  FView->SetMouseMode(TMouseMode::None);
+  FScreen = QSize(1280, 720);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize s = screen->geometry().size();
+    if (s.width() > 0 && s.height() > 0) FScreen = s;
+  }
+  FPicture = GreyPicture();
+  FFacts.Width = FPicture.width();
+  FFacts.Height = FPicture.height();
+  FFacts.Decoded = true;
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TCaptionPreview::~TCaptionPreview() = default;
+
+void TCaptionPreview::SetPicture(const QImage& picture, const TPictureFacts& facts,
+                                 const std::string& storedName, double fileDateTime,
+                                 double exifDateTime) {
+  FPicture = picture.isNull() ? GreyPicture() : picture;
+  FFacts = facts;
+  if (picture.isNull()) {
+    FFacts.Width = FPicture.width();
+    FFacts.Height = FPicture.height();
+  }
+  FStoredName = storedName;
+  FFileDate = fileDateTime;
+  FExifDate = exifDateTime;
+  FCache = QImage();
+  updateGeometry();
+  update();
+}
+
+void TCaptionPreview::SetShowSettings(const TSSExeSettings& s) {
+  if (s == FSettings) return;
+  FSettings = s;
+  FCache = QImage();
+  update();
+}
+
+void TCaptionPreview::SetScreenSize(QSize size) {
+  FScreen = size.expandedTo(QSize(1, 1));
+  FCache = QImage();
+  updateGeometry();
+  update();
+}
+
+QImage TCaptionPreview::Screen() const {
+  if (!FCache.isNull()) return FCache;
+  TImageView& view = *FView;
+  view.resize(FScreen);
+  // The steps of the slideshow: the view set up for the show, the picture loaded, the
+  // caption step (fit, expand, compose).
+  view.SetBackgroundColor(ColorFromTColor(FSettings.SS_BColor));
+  view.SetZoomFilter(FSettings.SS_Smooth ? TZoomFilter::Smooth : TZoomFilter::None);
+  view.SetFitting(FSettings.SS_Stretch);
+  view.SetFitMode(true);
+  view.SetPicture(FPicture, FFacts);
+  TStoredImageFacts stored;
+  stored.FileName = FStoredName;
+  stored.FileDateTime = FFileDate;
+  stored.ExifDateTime = FExifDate;
+  // A caption that cannot be drawn (far too large) leaves the picture without one, as
+  // in the show.
+  SwallowFailures("TCaptionPreview::Screen",
+                  [&] { ShowCaption(view, FSettings, FFacts, stored, GetOSClass()); });
+  FCache = view.Composition();
+  FCache.setDevicePixelRatio(1);
+  return FCache;
+}
+
+QImage TCaptionPreview::Shown() const {
+  const QImage screen = Screen();
+  const QSize s = size().expandedTo(QSize(1, 1));
+  QImage out(s, QImage::Format_RGB32);
+  out.fill(palette().color(QPalette::Window));
+  const QSize fitted = screen.size().scaled(s, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(QRect(QPoint((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2),
+                    fitted),
+              screen);
+  return out;
+}
+
+QSize TCaptionPreview::sizeHint() const { return QSize(320, heightForWidth(320)); }
+QSize TCaptionPreview::minimumSizeHint() const { return QSize(160, heightForWidth(160)); }
+
+int TCaptionPreview::heightForWidth(int w) const {
+  return FScreen.width() > 0 ? w * FScreen.height() / FScreen.width() : w * 9 / 16;
+}
+
+void TCaptionPreview::paintEvent(QPaintEvent*) {
+  GuardEvent("TCaptionPreview::paintEvent", [&] {
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), Shown());
+  });
+}
+
+}  // namespace qv::maker
