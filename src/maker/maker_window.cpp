@@ -230,10 +230,14 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
   FJob = new TMakeJob(this);
   connect(FJob, &TMakeJob::Finished, this, &TMakerWindow::MakeFinished);
   connect(FJob, &TMakeJob::Progress, this, [this](int done, int total, const QString& current) {
-    if (!FProgress) return;
-    FProgress->setMaximum(std::max(total, 1));
-    FProgress->setValue(std::min(done, std::max(total, 1) - (done < total ? 0 : 0)));
-    if (!current.isEmpty()) FProgress->setLabelText(tr("Adding %1").arg(current));
+    GuardEvent("MakeProgress", [&] {
+      // setValue of a modal progress dialog runs the event loop, where the build's end
+      // may close the dialog: the label goes first, the value last.
+      if (!FProgress) return;
+      if (!current.isEmpty()) FProgress->setLabelText(tr("Adding %1").arg(current));
+      FProgress->setMaximum(std::max(total, 1));
+      FProgress->setValue(std::min(done, std::max(total, 1)));
+    });
   });
   BuildParts();
   BuildMenus();
@@ -789,8 +793,8 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   FProgress->setAutoClose(false);
   FProgress->setAutoReset(false);
   connect(FProgress, &QProgressDialog::canceled, FJob, &TMakeJob::Cancel);
-  FProgress->setValue(0);
   FJob->Start(std::move(r));
+  FProgress->setValue(0);
   return true;
 }
 

@@ -119,6 +119,12 @@ void TPictureModel::Reset() {
   FQueue.clear();
   FAsked.clear();
   FThumbs.clear();
+  // What was known of the files may have changed with them: looked at again.
+  for (auto& it : FProject.Pictures)
+    if (!it.FromShow()) {
+      it.Size = -1;
+      it.Problem.clear();
+    }
   CheckFiles(0);
   endResetModel();
 }

@@ -72,6 +72,11 @@ TBytes JpegOf(const QImage& image, QSize fit) {
       }
     img = flat;
   }
+  // The JPEG header carries the image's density, which Qt takes from the screen in a
+  // widget program and sets to 100 dpi in a console one: fixed at 100 dpi, so the
+  // maker and quorvex-pack write the same bytes wherever they run.
+  img.setDotsPerMeterX(3937);
+  img.setDotsPerMeterY(3937);
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);

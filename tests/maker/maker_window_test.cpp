@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "maker/picture_model.h"
 #include "maker/settings_panel.h"
@@ -164,9 +165,11 @@ TEST_F(MakerWindowTest, TheMakerAndTheBuilderMakeTheSameShow) {
   const auto r = test::RunPack({"build", "--project", project, "--out", dir.File("by-pack"),
                                 "--thin", "--player", player});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::string a = Dump(dir.File("by-maker"));
-  EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, Dump(dir.File("by-pack")));
+  auto dump = [&](const std::string& show) { return nlohmann::json::parse(Dump(show)); };
+  const nlohmann::json a = dump(dir.File("by-maker")), b = dump(dir.File("by-pack"));
+  ASSERT_EQ(a["tables"].size(), 4u);
+  EXPECT_EQ(a["tables"][1]["records"].size(), 2u);
+  EXPECT_EQ(a.dump(1), b.dump(1));
 }
 
 TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
