@@ -64,7 +64,9 @@ std::string PathFromFile(const std::string& written, const fs::path& folder) {
   return Absolute(p.is_absolute() ? p : folder / p).string();
 }
 
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string FileName(const std::string& path) {
+  return fs::path(path).filename().string();
+}
 
 }  // namespace
 
@@ -119,7 +121,7 @@ std::vector<TItem> ExpandInputs(const std::vector<std::string>& inputs, bool kee
   auto add = [&](const fs::path& file, const fs::path& root) {
     TItem it;
     it.Path = file.string();
-    it.StoredName = keepPaths       ? it.Path
+    it.StoredName = keepPaths      ? it.Path
                     : root.empty() ? file.filename().string()
                                    : file.lexically_relative(root).generic_string();
     items.push_back(std::move(it));
@@ -191,9 +193,9 @@ namespace {
 
 // The valid positions of rows, each once, ascending.
 std::vector<int> CleanRows(std::vector<int> rows, size_t size) {
-  rows.erase(std::remove_if(rows.begin(), rows.end(),
-                            [&](int r) { return r < 0 || size_t(r) >= size; }),
-             rows.end());
+  rows.erase(
+      std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || size_t(r) >= size; }),
+      rows.end());
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
@@ -227,7 +229,9 @@ void RemoveItems(std::vector<TItem>& items, std::vector<int> rows) {
 }
 
 void SortItems(std::vector<TItem>& items, TSort by, bool reversed) {
-  auto when = [](const TItem& it) { return it.TakenDateTime != 0 ? it.TakenDateTime : it.FileDateTime; };
+  auto when = [](const TItem& it) {
+    return it.TakenDateTime != 0 ? it.TakenDateTime : it.FileDateTime;
+  };
   auto less = [&](const TItem& a, const TItem& b) {
     if (by == TSort::ByName) return NaturalLess(a.StoredName, b.StoredName);
     return when(a) < when(b);
@@ -292,7 +296,8 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
     if (!k.is_object()) throw fail("\"package\" must be an object");
     auto flag = [&](const char* name, bool& out) {
       if (!k.contains(name)) return;
-      if (!k[name].is_boolean()) throw fail(std::string("\"package\": \"") + name + "\" must be true or false");
+      if (!k[name].is_boolean())
+        throw fail(std::string("\"package\": \"") + name + "\" must be true or false");
       out = k[name].get<bool>();
     };
     flag("compress", p.Package.Compress);
@@ -379,7 +384,8 @@ TProject Load(const std::string& projectFile) {
 void Save(const TProject& p, const std::string& projectFile) {
   std::string text = ToJson(p, projectFile).dump(2) + "\n";
   fs::path target = Absolute(projectFile);
-  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string tmp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   auto failed = [&](const std::string& why) {
     return EProjectError("cannot save " + projectFile + ": " + why);
   };
@@ -416,7 +422,8 @@ void Save(const TProject& p, const std::string& projectFile) {
 
 std::vector<std::string> Validate(const TProject& p) {
   std::vector<std::string> out;
-  if (p.Pictures.empty() && p.Music.empty()) out.push_back("The project has no pictures and no music.");
+  if (p.Pictures.empty() && p.Music.empty())
+    out.push_back("The project has no pictures and no music.");
   auto check = [&](const std::vector<TItem>& list, const char* what) {
     std::map<std::string, const TItem*> seen;
     for (const TItem& it : list) {

@@ -203,8 +203,8 @@ int CmdBuild(const TArgs& argsIn) {
   for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
   std::printf("%s: %d images, %d tracks, %zu skipped; %s %s, package %s%s%s\n", opt.Out.c_str(),
               r.Images, r.Tracks, r.Skipped.size(), thin ? "player" : "portable runtime",
-              SizeToText(" ", r.PlayerBytes).c_str(),
-              SizeToText(" ", r.PackageBytes).c_str(), opt.Compress ? ", compressed" : "",
+              SizeToText(" ", r.PlayerBytes).c_str(), SizeToText(" ", r.PackageBytes).c_str(),
+              opt.Compress ? ", compressed" : "",
               opt.Password
                   ? (", encrypted with " + opt.Cipher + " mode " + std::to_string(opt.Mode)).c_str()
                   : "");

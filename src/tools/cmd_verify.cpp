@@ -17,11 +17,11 @@
 #include "app/settings_record.h"
 #include "base/byte_order.h"
 #include "base/file_util.h"
+#include "db/db_error.h"
 #include "db/field_compare.h"
 #include "db/file_io.h"
 #include "db/format.h"
 #include "db/table.h"
-#include "db/db_error.h"
 #include "tools/pack_open.h"
 #include "tools/show_runtime.h"
 
@@ -375,8 +375,7 @@ int CmdVerify(const TArgs& argsIn) {
   {
     std::string why;
     if (std::optional<runtime::THeader> h = FindRuntime(opt.File, &why)) {
-      if (h->End() > uint64_t(offset))
-        problems.push_back("runtime: it overlaps the package");
+      if (h->End() > uint64_t(offset)) problems.push_back("runtime: it overlaps the package");
       for (auto& p : VerifyRuntime(opt.File, *h)) problems.push_back(p);
     } else if (!why.empty()) {
       problems.push_back("runtime: " + why);

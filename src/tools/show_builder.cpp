@@ -9,8 +9,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -113,7 +113,8 @@ struct TSource {
 
 // The stored name, or its last part when the whole is longer than a show can store.
 std::string CheckedStoredName(const std::string& stored, std::string& skip) {
-  std::string last = stored.substr(stored.rfind('/') == std::string::npos ? 0 : stored.rfind('/') + 1);
+  std::string last =
+      stored.substr(stored.rfind('/') == std::string::npos ? 0 : stored.rfind('/') + 1);
   for (const std::string& candidate : {stored, last}) {
     std::optional<std::string> bytes = Utf8ToCp936(candidate);
     if (!bytes) {
@@ -178,9 +179,9 @@ class TSourceShows {
   void Read(const project::TItem& item, bool music, TSource& out) {
     TTinyTable& t = Table(item.Show, music);
     if (item.Record < 0 || item.Record >= t.RecordCount())
-      throw std::runtime_error(item.Show + ": the show has no " +
-                               (music ? "track " : "picture ") + std::to_string(item.Record + 1) +
-                               " (it has " + std::to_string(t.RecordCount()) + ")");
+      throw std::runtime_error(item.Show + ": the show has no " + (music ? "track " : "picture ") +
+                               std::to_string(item.Record + 1) + " (it has " +
+                               std::to_string(t.RecordCount()) + ")");
     t.SetRecNo(item.Record + 1);
     const char* dataField = music ? package::musics::kMusicData : package::images::kImageData;
     const char* dateField = music ? package::musics::kFileDateTime : package::images::kFileDateTime;
@@ -351,7 +352,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
     } catch (const EBuildCancelled&) {
       throw;
     } catch (const EDatabaseError& e) {
-      if (errno == ENOSPC || errno == EDQUOT) throw std::runtime_error(WriteFailure(outName, errno));
+      if (errno == ENOSPC || errno == EDQUOT)
+        throw std::runtime_error(WriteFailure(outName, errno));
       throw;
     }
   };
@@ -457,7 +459,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
     if (startPicture.empty() && report.Images > 0) {
       images->First();
       TBytes first =
-          images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)->Bytes();
+          images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)
+              ->Bytes();
       startPicture = JpegOf(ReadPicture(first, kStartPictureSize).Image, kStartPictureSize);
     }
     settings->Append();
