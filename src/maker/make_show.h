@@ -34,6 +34,7 @@ struct TMakeRequest {
   std::string Head;  // the player (thin show) or the portable runtime
   std::optional<std::string> Password;
   std::map<std::string, std::string> ShowPasswords;
+  bool QuickLook = false;  // the preview's show: no thumbnails, nothing decoded
 };
 
 // Builds the show of a request on the calling thread (the same options quorvex-pack's

@@ -898,6 +898,7 @@ QString TMakerWindow::BuildPreviewShow() {
   // compression.
   p.Package.Encrypted = false;
   p.Package.Compress = false;
+  p.Package.Thumbnail.clear();
   std::vector<project::TItem> pics;
   for (const auto& it : p.Pictures)
     if (it.Problem.empty()) pics.push_back(it);
@@ -916,6 +917,7 @@ QString TMakerWindow::BuildPreviewShow() {
   r.Out = FPreviewDir->filePath("preview").toStdString();
   r.Head = Player;
   r.ShowPasswords = FShowPasswords;
+  r.QuickLook = true;
   MakeShowFile(r, {});
   return QString::fromStdString(r.Out);
 }
@@ -923,17 +925,29 @@ QString TMakerWindow::BuildPreviewShow() {
 void TMakerWindow::Preview() {
   setProperty("qvPreviewStart", QDateTime::currentMSecsSinceEpoch());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QString show;
-  try {
-    show = BuildPreviewShow();
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
+  // The grid's thumbnails wait while the preview is built and played.
+  FPictures->SetPaused(true);
+  struct TResume {
+    TMakerWindow* W;
+    bool Cursor = true;
+    void RestoreCursor() {
+      if (Cursor) QApplication::restoreOverrideCursor();
+      Cursor = false;
+    }
+    ~TResume() {
+      RestoreCursor();
+      W->FPictures->SetPaused(false);
+      W->FPreviewDir.reset();
+    }
+  } resume{this};
+  const QString show = BuildPreviewShow();
+  if (qEnvironmentVariableIsSet("QV_MAKER_PREVIEW_BENCH"))
+    std::printf("preview show built: %lld ms\n",
+                (long long)(QDateTime::currentMSecsSinceEpoch() -
+                            property("qvPreviewStart").toLongLong()));
+  resume.RestoreCursor();
   if (show.isEmpty()) return;
   RunPreview(show, PreviewStartRecord());
-  FPreviewDir.reset();
   activateWindow();
 }
 

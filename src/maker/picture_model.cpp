@@ -233,11 +233,16 @@ TPictureFacts TPictureModel::Facts(int row) const {
 }
 
 void TPictureModel::WaitThumbnails() {
-  while (FRunning > 0 || !FQueue.empty()) {
+  while (FRunning > 0 || (!FQueue.empty() && !FPaused)) {
     WaitPoolIdle(FPool);
     QCoreApplication::sendPostedEvents(FReceiver);
     if (FRunning > 0) QCoreApplication::processEvents();
   }
+}
+
+void TPictureModel::SetPaused(bool paused) {
+  FPaused = paused;
+  if (!paused) Pump();
 }
 
 void TPictureModel::Request(const project::TItem& item) const {
@@ -262,7 +267,7 @@ void TPictureModel::Request(const project::TItem& item) const {
 
 void TPictureModel::Pump() const {
   auto* self = const_cast<TPictureModel*>(this);
-  while (FRunning < FPool.maxThreadCount() && !FQueue.empty()) {
+  while (!FPaused && FRunning < FPool.maxThreadCount() && !FQueue.empty()) {
     const std::string key = FQueue.front();
     FQueue.pop_front();
     const int row = RowOfKey(key);

@@ -67,6 +67,8 @@ class TPictureModel : public QAbstractListModel {
   QImage Thumbnail(int row) const;
   // The facts read while decoding a row's thumbnail (default facts until then).
   TPictureFacts Facts(int row) const;
+  // Holds the thumbnail decoding (the preview wants the cores); requests wait.
+  void SetPaused(bool paused);
   // Waits until the thumbnails requested so far are decoded and their results posted
   // (tests; the posted results still need the event loop).
   void WaitThumbnails();
@@ -120,6 +122,7 @@ class TPictureModel : public QAbstractListModel {
   mutable std::deque<std::string> FQueue;  // keys waiting, newest first
   mutable std::set<std::string> FAsked;    // queued or running
   mutable int FRunning = 0;
+  bool FPaused = false;
 };
 
 // Reads the date taken of every picture that has none yet (the EXIF block only, on

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -211,6 +212,33 @@ TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
   const auto dump = test::RunPack({"dump", dir.File("remade"), "--package", "--password", "secret"});
   EXPECT_EQ(dump.Status, 0) << dump.Err;
   EXPECT_NE(dump.Out.find("\"a.jpg\""), std::string::npos);
+}
+
+TEST_F(MakerWindowTest, PreviewPlaysAQuickShowFromTheSelectedPicture) {
+  w->AddPaths({QString::fromStdString(in)});
+  // The grid has found that c.emf cannot be shown: the preview leaves it out.
+  for (int row = 0; row < 3; ++row) w->Pictures()->data(w->Pictures()->index(row), Qt::DecorationRole);
+  w->Pictures()->WaitThumbnails();
+  w->Grid()->setCurrentIndex(w->Pictures()->index(1));
+  QString shown;
+  int start = -1;
+  std::string dump;
+  w->RunPreview = [&](const QString& show, int startRecord) {
+    shown = show;
+    start = startRecord;
+    dump = Dump(show.toStdString());
+  };
+  w->Preview();
+  ASSERT_FALSE(shown.isEmpty()) << (errors.empty() ? "" : errors[0]);
+  EXPECT_EQ(start, 1);
+  const nlohmann::json j = nlohmann::json::parse(dump);
+  std::map<std::string, size_t> records;
+  for (const auto& t : j["tables"]) records[t["name"]] = t["records"].size();
+  EXPECT_EQ(records["Images"], 2u);
+  EXPECT_EQ(records["Musics"], 1u);
+  EXPECT_EQ(records["Thumbs"], 0u);  // nothing decoded for a quick look
+  // The temporary show is gone with the preview.
+  EXPECT_FALSE(QFileInfo::exists(shown));
 }
 
 }  // namespace
