@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragMoveEvent>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -42,6 +43,8 @@
 #include "db/database.h"
 #include "db/db_error.h"
 #include "maker/picture_model.h"
+#include "picture/picture_reader.h"
+#include "picture/pool_task.h"
 #include "maker/settings_panel.h"
 #include "show/window/slide_show.h"
 #include "tools/show_project.h"
@@ -226,6 +229,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     cat.CloseMusic();
   };
 
+  FCaptionPool.setMaxThreadCount(1);
+  FCaptionReceiver = new TCallReceiver(this);
   FPictures = new TPictureModel(FProject, this);
   FJob = new TMakeJob(this);
   connect(FJob, &TMakeJob::Finished, this, &TMakerWindow::MakeFinished);
@@ -249,7 +254,27 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
   UpdateStatus();
 }
 
-TMakerWindow::~TMakerWindow() = default;
+TMakerWindow::~TMakerWindow() {
+  ++FCaptionGeneration;
+  WaitPoolIdle(FCaptionPool);
+}
+
+void TMakerWindow::dragEnterEvent(QDragEnterEvent* e) {
+  GuardEvent("TMakerWindow::dragEnterEvent", [&] {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  });
+}
+
+void TMakerWindow::dropEvent(QDropEvent* e) {
+  UserAction("TMakerWindow::dropEvent", tr("Add files"), [&] {
+    QStringList paths;
+    for (const QUrl& u : e->mimeData()->urls())
+      if (u.isLocalFile()) paths << u.toLocalFile();
+    if (paths.isEmpty()) return;
+    e->acceptProposedAction();
+    AddPaths(paths);
+  });
+}
 
 void TMakerWindow::UserAction(const char* where, const QString& what,
                               const std::function<void()>& body) {
@@ -294,8 +319,6 @@ void TMakerWindow::BuildParts() {
     GuardEvent("ThumbnailReady", [&] {
       UpdateStatus();
       if (row < 2) UpdatePreviews();
-      const auto rows = FGrid->SelectedRows();
-      if (!rows.empty() && rows.front() == row) SelectionChanged();
     });
   });
 
@@ -737,11 +760,26 @@ void TMakerWindow::SelectionChanged() {
                   : rows.empty()                  ? -1
                                                   : rows.front();
   if (row < 0 || row >= FPictures->rowCount()) return;
-  const project::TItem& it = FProject.Pictures[size_t(row)];
-  const QImage thumb = FPictures->Thumbnail(row);
-  if (thumb.isNull()) return;  // set when its thumbnail arrives
-  FPanel->SetCaptionPicture(thumb, FPictures->Facts(row), it.StoredName, it.FileDateTime,
-                            it.TakenDateTime);
+  const project::TItem it = FProject.Pictures[size_t(row)];
+  if (!it.Problem.empty()) return;
+  // The caption is drawn on the picture at a size near the preview's, with the facts of
+  // the whole picture, decoded on a worker.
+  const uint64_t generation = ++FCaptionGeneration;
+  TCallReceiver* receiver = FCaptionReceiver;
+  StartPoolTask(FCaptionPool, [this, receiver, it, generation] {
+    if (generation != FCaptionGeneration) return;
+    std::vector<uint8_t> bytes;
+    if (!SwallowFailures("caption picture", [&] { bytes = ReadItemBytes(it); })) return;
+    TPicture pic = ReadPicture(bytes, QSize(1024, 768));
+    if (!pic.Facts.Decoded) return;
+    PostCall(receiver, [this, generation, it, pic = std::move(pic)] {
+      if (generation != FCaptionGeneration) return;
+      GuardEvent("SetCaptionPicture", [&] {
+        FPanel->SetCaptionPicture(pic.Image, pic.Facts, it.StoredName, it.FileDateTime,
+                                  pic.Facts.ExifDateTime);
+      });
+    });
+  });
 }
 
 void TMakerWindow::UpdatePreviews() {

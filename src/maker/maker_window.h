@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +28,8 @@ class QMediaPlayer;
 class QProgressDialog;
 class QPushButton;
 class QTreeWidget;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace qv::maker {
 
@@ -117,6 +121,10 @@ class TMakerWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // Files and folders dropped anywhere but the grid (the music list, the panel): added
+  // as a drop on the grid's end would add them.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void BuildMenus();
@@ -163,6 +171,11 @@ class TMakerWindow : public QMainWindow {
   QMediaPlayer* FProbe = nullptr;
   std::map<std::string, qint64> FDurations;  // track key -> milliseconds (-1 unknown)
   std::string FProbing;
+  // The caption preview's picture, decoded larger than a thumbnail off the window's
+  // thread; a newer selection supersedes an older one.
+  QThreadPool FCaptionPool;
+  TCallReceiver* FCaptionReceiver = nullptr;
+  std::atomic<uint64_t> FCaptionGeneration{0};
 };
 
 }  // namespace qv::maker
