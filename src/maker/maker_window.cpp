@@ -897,6 +897,8 @@ bool TMakerWindow::OpenShow(const QString& show) {
       FOpenedShowPassword = password;
       if (password) {
         FShowPasswords[path] = *password;
+        // No reader of the grid is at work while the session's passwords change.
+        FPictures->StopWorkers();
         // The grid's readers open the show through the default session.
         Sessions().DefaultSession().AddPassword(*password);
       }

@@ -240,6 +240,13 @@ void TPictureModel::WaitThumbnails() {
   }
 }
 
+void TPictureModel::StopWorkers() {
+  ++FGeneration;
+  FQueue.clear();
+  FAsked.clear();
+  WaitPoolIdle(FPool);
+}
+
 void TPictureModel::SetPaused(bool paused) {
   FPaused = paused;
   if (!paused) Pump();
@@ -446,7 +453,7 @@ void FillTakenDates(std::vector<project::TItem>& items) {
           QFile f(QString::fromStdString(it.Path));
           if (!f.open(QIODevice::ReadOnly)) return;
           // The EXIF block of a photo lies in its first segments.
-          const QByteArray head = f.read(512 * 1024);
+          const QByteArray head = f.read(256 * 1024);
           const auto* p = reinterpret_cast<const uint8_t*>(head.constData());
           const std::string format = DetectPictureFormat(p, size_t(head.size()));
           TPictureFacts facts;

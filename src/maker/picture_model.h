@@ -67,6 +67,9 @@ class TPictureModel : public QAbstractListModel {
   QImage Thumbnail(int row) const;
   // The facts read while decoding a row's thumbnail (default facts until then).
   TPictureFacts Facts(int row) const;
+  // Drops the waiting requests and waits for the decoders at work (their results are
+  // dropped too): nothing of the model runs on a worker afterwards.
+  void StopWorkers();
   // Holds the thumbnail decoding (the preview wants the cores); requests wait.
   void SetPaused(bool paused);
   // Waits until the thumbnails requested so far are decoded and their results posted
