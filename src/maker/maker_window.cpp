@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMenuBar>
 #include <QMimeData>
@@ -709,6 +710,11 @@ void TMakerWindow::ProbeDurations() {
     if (it.FromShow() || FDurations.count(it.Key())) continue;
     if (!FProbe) {
       FProbe = new QMediaPlayer(this);
+      // The backend prerolls a track (and learns its length) only with an output; this
+      // one stays muted and the track is never played.
+      auto* out = new QAudioOutput(FProbe);
+      out->setMuted(true);
+      FProbe->setAudioOutput(out);
       auto done = [this](qint64 ms) {
         if (FProbing.empty()) return;
         FDurations[FProbing] = ms;
@@ -720,9 +726,14 @@ void TMakerWindow::ProbeDurations() {
         }
         QTimer::singleShot(0, this, [this] { ProbeDurations(); });
       };
+      // The backend may know the duration only some time after the media has loaded.
+      connect(FProbe, &QMediaPlayer::durationChanged, this, [done](qint64 ms) {
+        if (ms > 0) done(ms);
+      });
       connect(FProbe, &QMediaPlayer::mediaStatusChanged, this,
               [this, done](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::LoadedMedia) done(FProbe->duration());
+                if (s == QMediaPlayer::LoadedMedia && FProbe->duration() > 0)
+                  done(FProbe->duration());
                 if (s == QMediaPlayer::InvalidMedia) done(-1);
               });
       connect(FProbe, &QMediaPlayer::errorOccurred, this,
@@ -730,6 +741,13 @@ void TMakerWindow::ProbeDurations() {
     }
     FProbing = it.Key();
     FProbe->setSource(QUrl::fromLocalFile(QString::fromStdString(it.Path)));
+    // A track the backend says nothing about: unknown after a while.
+    QTimer::singleShot(5000, this, [this, key = FProbing] {
+      if (FProbing != key) return;
+      FDurations[key] = -1;
+      FProbing.clear();
+      ProbeDurations();
+    });
     return;
   }
 }
