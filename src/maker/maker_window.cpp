@@ -374,6 +374,8 @@ void TMakerWindow::BuildParts() {
   left->setStretchFactor(1, 1);
 
   auto* scroll = new QScrollArea(central);
+  scroll->setObjectName("SettingsScroll");
+  scroll->setAccessibleName(tr("Settings of the show"));
   scroll->setWidgetResizable(true);
   FPanel = new TSettingsPanel(scroll);
   FPanel->setObjectName("SettingsPanel");

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
@@ -239,6 +241,53 @@ TEST_F(MakerWindowTest, PreviewPlaysAQuickShowFromTheSelectedPicture) {
   EXPECT_EQ(records["Thumbs"], 0u);  // nothing decoded for a quick look
   // The temporary show is gone with the preview.
   EXPECT_FALSE(QFileInfo::exists(shown));
+}
+
+TEST_F(MakerWindowTest, KeysReachTheActionsAndEveryControlHasAName) {
+  struct Case {
+    QKeySequence key;
+    QString action;
+  } cases[] = {
+      {QKeySequence(Qt::Key_F5), "Preview"},
+      {QKeySequence(Qt::CTRL | Qt::Key_M), "Make show…"},
+      {QKeySequence(Qt::Key_Delete), "Remove"},
+      {QKeySequence(Qt::CTRL | Qt::Key_N), "New"},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), "Open…"},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), "Save"},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Save as…"},
+  };
+  for (const Case& c : cases) {
+    QStringList found;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->shortcut() == c.key) found << a->text().remove('&');
+    EXPECT_EQ(found, QStringList{c.action}) << c.key.toString().toStdString();
+  }
+
+  // Every control one can tab to, outside the settings panel (which names its own), is
+  // named for screen readers.
+  w->show();
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisibleTo(w.get())) continue;
+    if (w->Panel()->isAncestorOf(c) || c == w->Panel()) continue;
+    if (qobject_cast<QScrollBar*>(c)) continue;
+    EXPECT_FALSE(c->accessibleName().isEmpty())
+        << c->metaObject()->className() << " " << c->objectName().toStdString();
+  }
+
+  // F5 on the window: the preview starts from the selected picture.
+  w->AddPaths({QString::fromStdString(in + "/a.jpg"), QString::fromStdString(in + "/b.png")});
+  w->Grid()->setCurrentIndex(w->Pictures()->index(1));
+  int start = -1;
+  w->RunPreview = [&](const QString&, int record) { start = record; };
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->Grid()->setFocus();
+  QTest::keyClick(w->Grid(), Qt::Key_F5);
+  EXPECT_EQ(start, 1);
+  // Delete on the grid removes the selected picture.
+  w->Grid()->selectionModel()->select(w->Pictures()->index(0), QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(w->Grid(), Qt::Key_Delete);
+  EXPECT_EQ(w->Pictures()->rowCount(), 1);
 }
 
 }  // namespace
