@@ -11,14 +11,18 @@
 //                                                         by its file name)
 // or a file taken from an existing show
 //   {"show": "old.show", "record": 3, "name": "a.jpg", "sha256": "..."}.
-// Paths are relative to the project file's folder where they can be (absolute when on
-// another branch of the tree, e.g. outside the home folder). The password itself is
-// never written: "encrypted" asks for one when the show is made.
+// Paths are relative to the project file's folder where they can be: inside it, or at
+// most two folders above it and not only under the root ("../photos/a.jpg"); absolute
+// otherwise (another disk, another user's folder). The password itself is never
+// written: "encrypted" asks for one when the show is made. Settings missing from
+// "settings", and a missing "package", "pictures" or "music", take the defaults; other
+// members are ignored.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,8 @@ namespace qv::project {
 // One picture or track of a project.
 struct TItem {
   // Where the bytes come from: a file (Path, absolute in memory), or record Record of the
-  // table "Images"/"Musics" of the show Show (absolute path) when Show is not empty.
+  // table "Images"/"Musics" of the show Show (absolute path) when Show is not empty;
+  // Record is the record's position in the table's stored order, from 0.
   std::string Path;
   std::string Show;
   int32_t Record = -1;
@@ -112,13 +117,16 @@ nlohmann::ordered_json ToJson(const TProject& p, const std::string& projectFile)
 // item without a source, a cipher or mode out of range).
 TProject FromJson(const nlohmann::json& j, const std::string& projectFile);
 
-// Reads and writes project files. Save writes beside the file and renames into place.
+// Reads and writes project files; failures raise EProjectError naming the file and the
+// reason. Save writes a temporary file beside the target, flushes it to the disk and
+// renames it into place, so a failed save leaves the old file as it was.
 TProject Load(const std::string& projectFile);
 void Save(const TProject& p, const std::string& projectFile);
 
 // What stops the project from being made, as sentences for the user (empty: nothing):
 // no picture and no track; a stored name that code page 936 cannot hold or that is longer
-// than 255 bytes; two items with the same stored name; a missing file.
+// than 255 bytes; two pictures (or two tracks) with the same stored name; a missing file
+// or source show. Each sentence names the file.
 std::vector<std::string> Validate(const TProject& p);
 
 class EProjectError : public std::runtime_error {

@@ -197,6 +197,8 @@ int CmdBuild(const TArgs& argsIn) {
     r = BuildShow(opt, ShowProgress);
     r.Skipped.insert(r.Skipped.begin(), skipped.begin(), skipped.end());
   } catch (const std::exception& e) {
+    // What was left out before the build began may be why it failed ("no such file").
+    for (const auto& s : skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
     std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
     return 1;
   }

@@ -3,10 +3,12 @@
 // cancelling, and the command line's own fixes (dump finds the package, verify's refused
 // password, the complete usage).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -275,6 +277,10 @@ TEST_F(ProjectBuildTest, FailuresSayWhatAndWhy) {
       test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("locked.jpg")});
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("locked.jpg: not a picture or music file"), std::string::npos) << r.Err;
+  // Nothing there at all: the reason is said too.
+  r = test::RunPack({"build", "--out", dir.File("x"), "--player", player, dir.File("nope.jpg")});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("nope.jpg: no such file or folder"), std::string::npos) << r.Err;
   // A folder that is not there.
   r = test::RunPack({"build", "--out", dir.File("none/show"), "--player", player, in});
   EXPECT_EQ(r.Status, 1);
@@ -290,6 +296,30 @@ TEST_F(ProjectBuildTest, FailuresSayWhatAndWhy) {
             std::string::npos)
       << r.Err;
   fs::permissions(dir.File("ro"), fs::perms::owner_all);
+}
+
+TEST_F(ProjectBuildTest, AFullDiskIsSaidInPlainWordsAndLeavesNothing) {
+  // A small disk of its own: a tmpfs in a private mount namespace, where the system allows
+  // one (user namespaces); the build runs inside it.
+  const std::string disk = dir.File("small"), err = dir.File("err"), left = dir.File("left");
+  fs::create_directories(disk);
+  const std::string script =
+      "mount -t tmpfs -o size=64k none \"$1\" 2>/dev/null || exit 77; "
+      "\"$2\" build --out \"$1/show\" --player \"$3\" \"$4\" 2>\"$5\"; s=$?; "
+      "ls -A \"$1\" >\"$6\"; exit $s";
+  const std::string cmd = "unshare -rm sh -c '" + script + "' sh '" + disk + "' '" + QV_PACK_BIN +
+                          "' '" + player + "' '" + in + "' '" + err + "' '" + left +
+                          "' 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 127 ||
+      !fs::exists(left))
+    GTEST_SKIP() << "no private tmpfs here";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream e(err);
+  std::string said((std::istreambuf_iterator<char>(e)), {});
+  EXPECT_NE(said.find("not enough space on the disk for " + disk + "/show"), std::string::npos)
+      << said;
+  EXPECT_EQ(fs::file_size(left), 0u) << "files were left behind";
 }
 
 TEST_F(ProjectBuildTest, DumpFindsTheShowsPackageAndVerifySaysARefusedPasswordOnStandardError) {
