@@ -15,6 +15,8 @@
 namespace qv::maker {
 namespace {
 
+constexpr double kExampleDate = 45426.38024305556;  // 2024-05-14 09:07:33
+
 QImage GreyPicture() {
   QImage img(1024, 768, QImage::Format_RGB32);
   QPainter p(&img);
@@ -39,11 +41,16 @@ TCaptionPreview::TCaptionPreview(QWidget* parent)
     const QSize s = screen->geometry().size();
     if (s.width() > 0 && s.height() > 0) FScreen = s;
   }
+  // Until the maker gives a picture: a grey one with a name and dates, so the default
+  // caption ("($C2)  ($H1)") has something to show.
   FPicture = GreyPicture();
   FFacts.Width = FPicture.width();
   FFacts.Height = FPicture.height();
   FFacts.Decoded = true;
+  FStoredName = "IMG_0012.JPG";
+  FFileDate = FExifDate = kExampleDate;
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 TCaptionPreview::~TCaptionPreview() = default;
@@ -61,7 +68,6 @@ void TCaptionPreview::SetPicture(const QImage& picture, const TPictureFacts& fac
   FFileDate = fileDateTime;
   FExifDate = exifDateTime;
   FCache = QImage();
-  updateGeometry();
   update();
 }
 
@@ -111,17 +117,17 @@ QImage TCaptionPreview::Shown() const {
   const QSize fitted = screen.size().scaled(s, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRect(QPoint((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2),
-                    fitted),
-              screen);
+  p.drawImage(
+      QRect(QPoint((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2), fitted),
+      screen);
   return out;
 }
 
-QSize TCaptionPreview::sizeHint() const { return QSize(320, heightForWidth(320)); }
-QSize TCaptionPreview::minimumSizeHint() const { return QSize(160, heightForWidth(160)); }
-
-int TCaptionPreview::heightForWidth(int w) const {
-  return FScreen.width() > 0 ? w * FScreen.height() / FScreen.width() : w * 9 / 16;
+QSize TCaptionPreview::sizeHint() const {
+  return QSize(400, 240);
+}
+QSize TCaptionPreview::minimumSizeHint() const {
+  return QSize(160, 100);
 }
 
 void TCaptionPreview::paintEvent(QPaintEvent*) {

@@ -26,8 +26,8 @@ class TCaptionPreview : public QWidget {
 
   // The picture with what the caption template reads of it (a null picture: a plain
   // grey one).
-  void SetPicture(const QImage& picture, const TPictureFacts& facts,
-                  const std::string& storedName, double fileDateTime, double exifDateTime);
+  void SetPicture(const QImage& picture, const TPictureFacts& facts, const std::string& storedName,
+                  double fileDateTime, double exifDateTime);
   void SetShowSettings(const TSSExeSettings& s);
   // The screen the show is imagined on, in pixels (the primary screen's by default).
   void SetScreenSize(QSize size);
@@ -40,8 +40,6 @@ class TCaptionPreview : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -10,7 +10,9 @@
 namespace qv::maker {
 
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
-  connect(this, &QPushButton::clicked, this, [this] { GuardEvent("TColorButton::Pick", [&] { Pick(); }); });
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(this, &QPushButton::clicked, this,
+          [this] { GuardEvent("TColorButton::Pick", [&] { Pick(); }); });
   UpdateLook();
 }
 
@@ -25,9 +27,8 @@ void TColorButton::SetColor(TColor c) {
 
 void TColorButton::Pick() {
   const QColor chosen =
-      QColorDialog::getColor(ColorFromTColor(FColor), this, accessibleName().isEmpty()
-                                                                ? tr("Choose a colour")
-                                                                : accessibleName());
+      QColorDialog::getColor(ColorFromTColor(FColor), this,
+                             accessibleName().isEmpty() ? tr("Choose a colour") : accessibleName());
   if (!chosen.isValid()) return;  // cancelled
   const TColor c = FromQColor(chosen);
   if (c == FColor) return;

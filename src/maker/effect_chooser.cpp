@@ -21,41 +21,76 @@ constexpr int kNumberRole = Qt::UserRole + 1;  // list number of an effect item 
 
 QString EffectFamilyName(int family) {
   switch (TEffectFamily(family)) {
-    case TEffectFamily::CrossFade: return TEffectChooser::tr("Cross-fade");
-    case TEffectFamily::Wipe: return TEffectChooser::tr("Wipes");
-    case TEffectFamily::Push: return TEffectChooser::tr("Pushes");
-    case TEffectFamily::SlideIn: return TEffectChooser::tr("Slide in");
-    case TEffectFamily::SlideOut: return TEffectChooser::tr("Slide out");
-    case TEffectFamily::DiagonalWipe: return TEffectChooser::tr("Diagonal wipes");
-    case TEffectFamily::CornerBox: return TEffectChooser::tr("Boxes from a corner");
-    case TEffectFamily::EdgeBox: return TEffectChooser::tr("Boxes from an edge");
-    case TEffectFamily::BarnDoor: return TEffectChooser::tr("Doors");
-    case TEffectFamily::Shape: return TEffectChooser::tr("Shapes");
-    case TEffectFamily::CornerCircle: return TEffectChooser::tr("Circles from a corner");
-    case TEffectFamily::Clock: return TEffectChooser::tr("Clock hands");
-    case TEffectFamily::Fan: return TEffectChooser::tr("Fans");
-    case TEffectFamily::DoubleClock: return TEffectChooser::tr("Double clock hands");
-    case TEffectFamily::CornerSweep: return TEffectChooser::tr("Sweeps round a corner");
-    case TEffectFamily::Blinds: return TEffectChooser::tr("Blinds");
-    case TEffectFamily::CentreBlinds: return TEffectChooser::tr("Blinds opening from the middle");
-    case TEffectFamily::Comb: return TEffectChooser::tr("Combs");
-    case TEffectFamily::DiagonalBlinds: return TEffectChooser::tr("Diagonal stripes");
-    case TEffectFamily::Checker: return TEffectChooser::tr("Checkerboards");
-    case TEffectFamily::RandomCells: return TEffectChooser::tr("Dissolves");
-    case TEffectFamily::CellOrder: return TEffectChooser::tr("Tiles in order");
-    case TEffectFamily::ZoomIn: return TEffectChooser::tr("Zoom in");
-    case TEffectFamily::ZoomOut: return TEffectChooser::tr("Zoom out");
-    case TEffectFamily::Squeeze: return TEffectChooser::tr("Squeezes");
-    case TEffectFamily::StretchCentre: return TEffectChooser::tr("Unfold from the middle");
-    case TEffectFamily::Fold: return TEffectChooser::tr("Folds");
-    case TEffectFamily::FadeThrough: return TEffectChooser::tr("Fade through black or white");
-    case TEffectFamily::WavyWipe: return TEffectChooser::tr("Wavy wipes");
-    case TEffectFamily::RaggedWipe: return TEffectChooser::tr("Ragged wipes");
-    case TEffectFamily::SoftWipe: return TEffectChooser::tr("Soft wipes");
-    case TEffectFamily::Pixelate: return TEffectChooser::tr("Pixelate");
-    case TEffectFamily::SplitSlide: return TEffectChooser::tr("Split slides");
-    case TEffectFamily::QuarterSplit: return TEffectChooser::tr("Quarter splits");
-    case TEffectFamily::GridShapes: return TEffectChooser::tr("Grids of shapes");
+    case TEffectFamily::CrossFade:
+      return TEffectChooser::tr("Cross-fade");
+    case TEffectFamily::Wipe:
+      return TEffectChooser::tr("Wipes");
+    case TEffectFamily::Push:
+      return TEffectChooser::tr("Pushes");
+    case TEffectFamily::SlideIn:
+      return TEffectChooser::tr("Slide in");
+    case TEffectFamily::SlideOut:
+      return TEffectChooser::tr("Slide out");
+    case TEffectFamily::DiagonalWipe:
+      return TEffectChooser::tr("Diagonal wipes");
+    case TEffectFamily::CornerBox:
+      return TEffectChooser::tr("Boxes from a corner");
+    case TEffectFamily::EdgeBox:
+      return TEffectChooser::tr("Boxes from an edge");
+    case TEffectFamily::BarnDoor:
+      return TEffectChooser::tr("Doors");
+    case TEffectFamily::Shape:
+      return TEffectChooser::tr("Shapes");
+    case TEffectFamily::CornerCircle:
+      return TEffectChooser::tr("Circles from a corner");
+    case TEffectFamily::Clock:
+      return TEffectChooser::tr("Clock hands");
+    case TEffectFamily::Fan:
+      return TEffectChooser::tr("Fans");
+    case TEffectFamily::DoubleClock:
+      return TEffectChooser::tr("Double clock hands");
+    case TEffectFamily::CornerSweep:
+      return TEffectChooser::tr("Sweeps round a corner");
+    case TEffectFamily::Blinds:
+      return TEffectChooser::tr("Blinds");
+    case TEffectFamily::CentreBlinds:
+      return TEffectChooser::tr("Blinds opening from the middle");
+    case TEffectFamily::Comb:
+      return TEffectChooser::tr("Combs");
+    case TEffectFamily::DiagonalBlinds:
+      return TEffectChooser::tr("Diagonal stripes");
+    case TEffectFamily::Checker:
+      return TEffectChooser::tr("Checkerboards");
+    case TEffectFamily::RandomCells:
+      return TEffectChooser::tr("Dissolves");
+    case TEffectFamily::CellOrder:
+      return TEffectChooser::tr("Tiles in order");
+    case TEffectFamily::ZoomIn:
+      return TEffectChooser::tr("Zoom in");
+    case TEffectFamily::ZoomOut:
+      return TEffectChooser::tr("Zoom out");
+    case TEffectFamily::Squeeze:
+      return TEffectChooser::tr("Squeezes");
+    case TEffectFamily::StretchCentre:
+      return TEffectChooser::tr("Unfold from the middle");
+    case TEffectFamily::Fold:
+      return TEffectChooser::tr("Folds");
+    case TEffectFamily::FadeThrough:
+      return TEffectChooser::tr("Fade through black or white");
+    case TEffectFamily::WavyWipe:
+      return TEffectChooser::tr("Wavy wipes");
+    case TEffectFamily::RaggedWipe:
+      return TEffectChooser::tr("Ragged wipes");
+    case TEffectFamily::SoftWipe:
+      return TEffectChooser::tr("Soft wipes");
+    case TEffectFamily::Pixelate:
+      return TEffectChooser::tr("Pixelate");
+    case TEffectFamily::SplitSlide:
+      return TEffectChooser::tr("Split slides");
+    case TEffectFamily::QuarterSplit:
+      return TEffectChooser::tr("Quarter splits");
+    case TEffectFamily::GridShapes:
+      return TEffectChooser::tr("Grids of shapes");
   }
   return TEffectChooser::tr("Other effects");
 }
@@ -67,8 +102,9 @@ TEffectChooser::TEffectChooser(QWidget* parent) : QWidget(parent) {
   FTree->setColumnCount(1);
   FTree->setUniformRowHeights(true);
   FTree->setAccessibleName(tr("Transitions used"));
-  FTree->setToolTip(tr("The transitions the show picks from, grouped by kind. A checked "
-                       "group uses all its transitions; select one to see it played."));
+  FTree->setToolTip(
+      tr("The transitions the show picks from, grouped by kind. A checked "
+         "group uses all its transitions; select one to see it played."));
 
   // Families in the order of their first effect.
   std::map<int, QTreeWidgetItem*> families;
@@ -107,14 +143,26 @@ TEffectChooser::TEffectChooser(QWidget* parent) : QWidget(parent) {
   };
   QPushButton* all = button(tr("&All"), "EffectsAll", tr("Use every transition"));
   QPushButton* none = button(tr("N&one"), "EffectsNone", tr("Use no transition"));
-  QPushButton* famAll = button(tr("All of this &kind"), "FamilyAll",
-                               tr("Use every transition of the selected kind"));
-  QPushButton* famNone = button(tr("None of this k&ind"), "FamilyNone",
-                                tr("Use no transition of the selected kind"));
-  connect(all, &QPushButton::clicked, this, [this] { SetAll(true); emit ListChanged(); });
-  connect(none, &QPushButton::clicked, this, [this] { SetAll(false); emit ListChanged(); });
-  connect(famAll, &QPushButton::clicked, this, [this] { SetFamily(true); emit ListChanged(); });
-  connect(famNone, &QPushButton::clicked, this, [this] { SetFamily(false); emit ListChanged(); });
+  QPushButton* famAll =
+      button(tr("All of this &kind"), "FamilyAll", tr("Use every transition of the selected kind"));
+  QPushButton* famNone =
+      button(tr("None of this k&ind"), "FamilyNone", tr("Use no transition of the selected kind"));
+  connect(all, &QPushButton::clicked, this, [this] {
+    SetAll(true);
+    emit ListChanged();
+  });
+  connect(none, &QPushButton::clicked, this, [this] {
+    SetAll(false);
+    emit ListChanged();
+  });
+  connect(famAll, &QPushButton::clicked, this, [this] {
+    SetFamily(true);
+    emit ListChanged();
+  });
+  connect(famNone, &QPushButton::clicked, this, [this] {
+    SetFamily(false);
+    emit ListChanged();
+  });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(all);

@@ -1,6 +1,8 @@
 #include "maker/effect_preview.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -14,28 +16,32 @@ namespace {
 
 constexpr int kFrameMs = 33;  // about 30 frames a second
 
-QImage PlainPicture(QColor c) {
-  QImage img(320, 240, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
+// Stand-ins for missing pictures: plain colours that fill the screen.
+const QColor kPlainFirst(40, 44, 52);
+const QColor kPlainSecond(225, 222, 210);
 
-// The picture as the slideshow shows it on a screen of this size: centred on the
-// background, shrunk to fit when larger (and enlarged when stretching), never distorted.
-QImage OnBackground(const QImage& picture, QSize size, QColor background, bool stretch,
-                    bool smooth) {
+// The picture as the slideshow shows it on a screen, the screen scaled into size: centred
+// on the background, shrunk to fit the screen when larger (and enlarged when
+// stretching), never distorted.
+QImage OnBackground(const QImage& picture, QColor plain, QSize size, QSize screen,
+                    QColor background, bool stretch, bool smooth) {
   QImage out(size, QImage::Format_RGB32);
-  out.fill(background);
+  out.fill(picture.isNull() ? plain : background);
   if (picture.isNull()) return out;
-  QSize fitted = picture.size();
-  if (stretch || fitted.width() > size.width() || fitted.height() > size.height())
-    fitted = picture.size().scaled(size, Qt::KeepAspectRatio);
-  fitted = fitted.expandedTo(QSize(1, 1));
+  QSizeF onScreen = picture.size();
+  if (stretch || onScreen.width() > screen.width() || onScreen.height() > screen.height())
+    onScreen = QSizeF(picture.size()).scaled(QSizeF(screen), Qt::KeepAspectRatio);
+  const double k =
+      std::min(double(size.width()) / screen.width(), double(size.height()) / screen.height());
+  const QSize shown =
+      QSize(int(std::lround(onScreen.width() * k)), int(std::lround(onScreen.height() * k)))
+          .expandedTo(QSize(1, 1));
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-  const QRect at(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
-                 fitted);
-  p.drawImage(at, picture);
+  p.drawImage(
+      QRect(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2),
+            shown),
+      picture);
   return out;
 }
 
@@ -43,17 +49,27 @@ QImage OnBackground(const QImage& picture, QSize size, QColor background, bool s
 
 TEffectPreview::TEffectPreview(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this)) {
   FTimer->setInterval(kFrameMs);
-  connect(FTimer, &QTimer::timeout, this, [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
+  connect(FTimer, &QTimer::timeout, this,
+          [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
   setAttribute(Qt::WA_OpaquePaintEvent);
-  FFirst = PlainPicture(QColor(40, 44, 52));
-  FSecond = PlainPicture(QColor(225, 222, 210));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize size = screen->geometry().size();
+    if (size.width() > 0 && size.height() > 0) FScreen = size;
+  }
+}
+
+void TEffectPreview::SetScreenSize(QSize size) {
+  FScreen = size.expandedTo(QSize(1, 1));
+  FDirty = true;
+  update();
 }
 
 TEffectPreview::~TEffectPreview() = default;
 
 void TEffectPreview::SetPictures(const QImage& first, const QImage& second) {
-  FFirst = first.isNull() ? PlainPicture(QColor(40, 44, 52)) : first;
-  FSecond = second.isNull() ? PlainPicture(QColor(225, 222, 210)) : second;
+  FFirst = first;
+  FSecond = second;
   FDirty = true;
   Restart();
 }
@@ -85,8 +101,8 @@ int TEffectPreview::DurationMs() const {
 void TEffectPreview::Rebuild() const {
   const QSize s = size().expandedTo(QSize(1, 1));
   if (!FDirty && FFrom.size() == s) return;
-  FFrom = OnBackground(FFirst, s, FBackground, FStretch, FSmooth);
-  FTo = OnBackground(FSecond, s, FBackground, FStretch, FSmooth);
+  FFrom = OnBackground(FFirst, kPlainFirst, s, FScreen, FBackground, FStretch, FSmooth);
+  FTo = OnBackground(FSecond, kPlainSecond, s, FScreen, FBackground, FStretch, FSmooth);
   FDirty = false;
 }
 
@@ -109,8 +125,12 @@ QImage TEffectPreview::FrameAt(int64_t ms) const {
   return Frame(double(t - kPauseMs) / duration);
 }
 
-QSize TEffectPreview::sizeHint() const { return QSize(256, 144); }
-QSize TEffectPreview::minimumSizeHint() const { return QSize(160, 90); }
+QSize TEffectPreview::sizeHint() const {
+  return QSize(360, 160);
+}
+QSize TEffectPreview::minimumSizeHint() const {
+  return QSize(160, 90);
+}
 
 void TEffectPreview::paintEvent(QPaintEvent*) {
   GuardEvent("TEffectPreview::paintEvent", [&] {

@@ -31,6 +31,9 @@ class TEffectPreview : public QWidget {
   // What the frames depend on besides the pictures: the speed step, the background
   // colour, stretching of small pictures and smooth scaling.
   void SetShowSettings(const TSSExeSettings& s);
+  // The screen the show is imagined on, in pixels (the primary screen's by default):
+  // pictures smaller than it stay small.
+  void SetScreenSize(QSize size);
   // The transition's length in ms at the present speed (0 without an effect).
   int DurationMs() const;
 
@@ -60,6 +63,7 @@ class TEffectPreview : public QWidget {
   bool FStretch = false;
   bool FSmooth = true;
   uint32_t FSeed = 1;
+  QSize FScreen{1280, 720};
   mutable QImage FFrom, FTo;  // the pictures on the background at the preview's size
   mutable bool FDirty = true;
   QTimer* FTimer = nullptr;

@@ -58,8 +58,12 @@ void SetSpin(QSpinBox* spin, int value) {
   spin->setValue(value);
 }
 
-// A choice list shows any stored value: one it does not offer gets an item of its own.
+// A choice list shows any stored value: one it does not offer gets an item of its own
+// (until the next project is shown).
 void SetChoice(QComboBox* combo, int value, const QString& otherText) {
+  QVariant offered = combo->property("qvOffered");
+  if (!offered.isValid()) combo->setProperty("qvOffered", offered = combo->count());
+  while (combo->count() > offered.toInt()) combo->removeItem(combo->count() - 1);
   int i = combo->findData(value);
   if (i < 0) {
     combo->addItem(otherText.arg(value), value);
@@ -80,7 +84,7 @@ struct TPlaceholder {
 }  // namespace
 
 struct TSettingsPanel::TImpl {
-  TSSExeSettings Loaded;            // as given to SetProject
+  TSSExeSettings Loaded;  // as given to SetProject
   project::TPackageOptions LoadedPackage;
   bool Loading = false;
   // The texts as the editors were given them, to hand back the stored form unchanged
@@ -149,14 +153,14 @@ struct TSettingsPanel::TImpl {
 
 namespace {
 
-// One page of the tabs: a scrolled form.
+// One page of the tabs: a preview on top (if any), under it a scrolled form and what
+// follows it (outer, when asked for; otherwise the form stands at the top).
 QFormLayout* NewPage(QTabWidget* tabs, const QString& title, const QString& name,
-                     QVBoxLayout** outer = nullptr) {
-  auto* page = new QWidget;
-  page->setObjectName(name);
+                     QWidget* preview = nullptr, QVBoxLayout** outer = nullptr) {
+  auto* inner = new QWidget;
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  auto* v = new QVBoxLayout(page);
+  auto* v = new QVBoxLayout(inner);
   v->addLayout(form);
   if (outer)
     *outer = v;
@@ -165,8 +169,19 @@ QFormLayout* NewPage(QTabWidget* tabs, const QString& title, const QString& name
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(page);
-  tabs->addTab(scroll, title);
+  scroll->setWidget(inner);
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  auto* pv = new QVBoxLayout(page);
+  pv->setContentsMargins(0, 0, 0, 0);
+  if (preview) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(9, 9, 9, 0);
+    row->addWidget(preview);
+    pv->addLayout(row);
+  }
+  pv->addWidget(scroll, 1);
+  tabs->addTab(page, title);
   return form;
 }
 
@@ -216,13 +231,15 @@ const std::vector<TPlaceholderGroup>& PlaceholderGroups() {
   static const std::vector<TPlaceholderGroup> groups = {
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "&File"),
        {{"($C1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name")},
-        {"($C2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name without its extension")},
+        {"($C2)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File name without its extension")},
         {"($C3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Folder the file is stored in")},
         {"($A)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture width in pixels")},
         {"($B)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Picture height in pixels")},
         {"($I)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Comment stored in the picture")}}},
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File &date"),
-       {{"($D1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File date and time (2024-05-14 09:07)")},
+       {{"($D1)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "File date and time (2024-05-14 09:07)")},
         {"($D2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year of the file date")},
         {"($D3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month of the file date")},
         {"($D4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day of the file date")},
@@ -230,7 +247,8 @@ const std::vector<TPlaceholderGroup>& PlaceholderGroups() {
         {"($D6)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Minute of the file date")},
         {"($D7)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Second of the file date")}}},
       {QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date &taken"),
-       {{"($H1)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date and time taken (2024-05-14 09:07)")},
+       {{"($H1)",
+         QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Date and time taken (2024-05-14 09:07)")},
         {"($H2)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Year taken")},
         {"($H3)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Month taken")},
         {"($H4)", QT_TRANSLATE_NOOP("qv::maker::TSettingsPanel", "Day taken")},
@@ -295,9 +313,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                     tr("Plays the pictures in a random order."));
   m.Repeat = Check(f, tr("&Repeat"), "UseRepeat",
                    tr("Starts again after the last picture instead of stopping."));
-  m.Music = Row(f, tr("&Music order:"),
-                Combo({{tr("In the order of the list"), 1}, {tr("Shuffled"), 2}}), "Music",
-                tr("The order the music tracks are played in."));
+  m.Music =
+      Row(f, tr("&Music order:"), Combo({{tr("In the order of the list"), 1}, {tr("Shuffled"), 2}}),
+          "Music", tr("The order the music tracks are played in."));
   m.Background = Row(f, tr("&Background colour:"), new TColorButton, "BColor",
                      tr("The colour around pictures that do not fill the screen."));
   m.Stretch = Check(f, tr("&Enlarge small pictures to the screen"), "Stretch",
@@ -307,7 +325,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
 
   // ---- Transitions ----
   QVBoxLayout* outer = nullptr;
-  f = NewPage(m.Tabs, tr("Transitions"), "TransitionsPage", &outer);
+  m.EffectPreview = Named(new TEffectPreview, "EffectPreview", tr("Transition preview"),
+                          tr("The selected transition played over the first two pictures."));
+  f = NewPage(m.Tabs, tr("Transitions"), "TransitionsPage", m.EffectPreview, &outer);
   m.UseEffects = Check(f, tr("&Use transitions"), "UseEffects",
                        tr("Changes pictures with the transitions checked below; off: the "
                           "next picture simply replaces the last."));
@@ -317,22 +337,16 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   m.SpeedNote = new QLabel;
   m.SpeedNote->setObjectName("SpeedNote");
   f->addRow(QString(), m.SpeedNote);
-  m.EffectPreview = Named(new TEffectPreview, "EffectPreview", tr("Transition preview"),
-                          tr("The selected transition played over the first two pictures."));
   m.Effects = new TEffectChooser;
   m.Effects->setObjectName("EffectChooser");
-  {
-    auto* row = new QHBoxLayout;
-    row->addWidget(m.Effects, 1);
-    auto* col = new QVBoxLayout;
-    col->addWidget(m.EffectPreview);
-    col->addStretch();
-    row->addLayout(col);
-    outer->addLayout(row, 1);
-  }
+  m.Effects->setMinimumHeight(240);
+  outer->addWidget(m.Effects, 1);
 
   // ---- Caption ----
-  f = NewPage(m.Tabs, tr("Caption"), "CaptionPage", &outer);
+  m.CaptionPreview = Named(new TCaptionPreview, "CaptionPreview", tr("Caption preview"),
+                           tr("The selected picture with its caption, as the slideshow "
+                              "shows it."));
+  f = NewPage(m.Tabs, tr("Caption"), "CaptionPage", m.CaptionPreview);
   m.UseText = Check(f, tr("Show a &caption on each picture"), "UseText",
                     tr("Writes the caption below over every picture of the slideshow."));
   {
@@ -368,7 +382,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
     Named(m.Template, "Text", tr("Caption text"),
           tr("The caption: text and values of the picture such as ($C2), its file name. "
              "Use Insert to add a value."));
-    auto* label = new QLabel(tr("Te&xt:"));
+    auto* label = new QLabel(tr("&Text:"));
     label->setBuddy(m.Template);
     f->addRow(label, box);
   }
@@ -396,11 +410,11 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                     tr("The colour of the caption's letters."));
   m.Shadow = Check(f, tr("Soft s&hadow and smooth letters"), "TextShadow",
                    tr("Gives the letters a soft drop shadow and smooth edges."));
-  m.Box = Check(f, tr("Text on a &box"), "TextBackground",
+  m.Box = Check(f, tr("Text on a bo&x"), "TextBackground",
                 tr("Fills a box behind the caption with the box colour."));
-  m.BoxColor = Row(f, tr("Bo&x colour:"), new TColorButton, "TextBackgroundColor",
+  m.BoxColor = Row(f, tr("Box colou&r:"), new TColorButton, "TextBackgroundColor",
                    tr("The colour of the box behind the caption."));
-  m.Round = Check(f, tr("R&ounded box corners"), "TextRound",
+  m.Round = Check(f, tr("Rou&nded box corners"), "TextRound",
                   tr("Rounds the corners of the caption's box."));
   m.Position = Row(f, tr("&Position:"),
                    Combo({{tr("Top left"), 0},
@@ -411,7 +425,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                           {tr("Bottom centre"), 5},
                           {tr("Bottom right"), 6}}),
                    "TextPosition", tr("Where on the picture the caption stands."));
-  m.Align = Row(f, tr("&Lines:"),
+  m.Align = Row(f, tr("Line ali&gnment:"),
                 Combo({{tr("Aligned left"), 0}, {tr("Centred"), 1}, {tr("Aligned right"), 2}}),
                 "TextAlign", tr("How the caption's lines line up with each other."));
   m.OffsetX = Row(f, tr("Move &across:"), Spin(-4000, 4000), "TextX",
@@ -419,34 +433,30 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                      "left)."));
   m.OffsetY = Row(f, tr("Move &down:"), Spin(-4000, 4000), "TextY",
                   tr("Moves the caption this many pixels down (negative: up)."));
-  m.Opacity = Row(f, tr("Opaci&ty:"), Spin(0, 100), "TextTrans",
+  m.Opacity = Row(f, tr("Opacit&y:"), Spin(0, 100), "TextTrans",
                   tr("How solid the caption is: 100 % fully opaque, lower values let the "
                      "picture show through, 0 % invisible."));
   m.Opacity->setSuffix(tr(" %"));
-  m.CaptionPreview = Named(new TCaptionPreview, "CaptionPreview", tr("Caption preview"),
-                           tr("The selected picture with its caption, as the slideshow "
-                              "shows it."));
-  outer->insertWidget(0, m.CaptionPreview);
 
   // ---- Pictures and browser ----
   f = NewPage(m.Tabs, tr("Pictures and browser"), "BrowserPage");
   m.BrowserBackground = Row(f, tr("&Background colour:"), new TColorButton, "FullBKColor",
                             tr("The colour around the picture in the picture browser."));
-  m.ZoomOnOpen = Row(f, tr("&Zoom when a picture opens:"),
-                     Combo({{tr("Actual size (100 %)"), 0},
-                            {tr("Shrink large pictures to fit"), 1},
-                            {tr("Fit to the window"), 2},
-                            {tr("Fit the width"), 3},
-                            {tr("Fit the height"), 4},
-                            {tr("Keep the last zoom"), 5}}),
-                     "BestFitWhenOpen",
-                     tr("How large the browser shows a picture when it opens it."));
+  m.ZoomOnOpen =
+      Row(f, tr("&Zoom when a picture opens:"),
+          Combo({{tr("Actual size (100 %)"), 0},
+                 {tr("Shrink large pictures to fit"), 1},
+                 {tr("Fit to the window"), 2},
+                 {tr("Fit the width"), 3},
+                 {tr("Fit the height"), 4},
+                 {tr("Keep the last zoom"), 5}}),
+          "BestFitWhenOpen", tr("How large the browser shows a picture when it opens it."));
   m.Wheel = Row(f, tr("Mouse &wheel:"),
                 Combo({{tr("Previous or next picture"), 0}, {tr("Zoom"), 1}, {tr("Scroll"), 2}}),
                 "MouseWheelFunction", tr("What turning the mouse wheel does in the browser."));
 
   // ---- Protection ----
-  f = NewPage(m.Tabs, tr("Protection"), "ProtectionPage");
+  f = NewPage(m.Tabs, tr("Show file"), "ShowFilePage");
   m.Compress = Check(f, tr("&Compress the stored files"), "Compress",
                      tr("Makes the show smaller; photos hardly shrink, as they are "
                         "compressed already."));
@@ -475,14 +485,14 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                       {tr("Output feedback, byte by byte"), 3},
                       {tr("Each block on its own (weakest)"), 4}}),
                "Mode", tr("How the cipher chains the blocks of the files."));
-  m.Portable = Named(new QRadioButton(tr("Plays on any computer (&larger)")), "Portable",
-                     tr("Plays on any computer"),
-                     tr("The show carries everything it needs to play."));
+  m.Portable =
+      Named(new QRadioButton(tr("Plays on any computer (&larger)")), "Portable",
+            tr("Plays on any computer"), tr("The show carries everything it needs to play."));
   m.Thin = Named(new QRadioButton(tr("Plays only where Quorvex is i&nstalled (smaller)")), "Thin",
                  tr("Plays only where Quorvex is installed"),
                  tr("The show holds only the player and the files; the computer it plays "
                     "on needs Quorvex installed."));
-  f->addRow(tr("Show file:"), m.Portable);
+  f->addRow(tr("Plays:"), m.Portable);
   f->addRow(QString(), m.Thin);
 
   // Every change of a control is a change of the project.
@@ -548,8 +558,8 @@ void TSettingsPanel::Refresh() {
   m.PasswordNote->setText(QString::fromStdString(problem));
   QPalette pal = m.PasswordNote->palette();
   const bool refused = encrypted && !m.Password1->text().isEmpty() && !Password();
-  pal.setColor(QPalette::WindowText, refused ? QColor(190, 20, 20)
-                                             : palette().color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText,
+               refused ? QColor(190, 20, 20) : palette().color(QPalette::WindowText));
   m.PasswordNote->setPalette(pal);
   m.EffectPreview->SetShowSettings(s);
   m.CaptionPreview->SetShowSettings(s);
@@ -613,7 +623,8 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
   m.Password2->clear();
   int c = m.Cipher->findData(QString::fromStdString(package.Cipher));
   if (c < 0) {
-    m.Cipher->addItem(QString::fromStdString(package.Cipher), QString::fromStdString(package.Cipher));
+    m.Cipher->addItem(QString::fromStdString(package.Cipher),
+                      QString::fromStdString(package.Cipher));
     c = m.Cipher->count() - 1;
   }
   m.Cipher->setCurrentIndex(c);

@@ -37,8 +37,7 @@ class TSettingsPanel : public QWidget {
   void SetTransitionPictures(const QImage& first, const QImage& second);
   // The picture the caption preview is drawn on, with what the caption template reads.
   void SetCaptionPicture(const QImage& picture, const TPictureFacts& facts,
-                         const std::string& storedName, double fileDateTime,
-                         double exifDateTime);
+                         const std::string& storedName, double fileDateTime, double exifDateTime);
 
  signals:
   // Any setting or package option was changed by the user.
