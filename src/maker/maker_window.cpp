@@ -978,7 +978,22 @@ QString TMakerWindow::BuildPreviewShow() {
   r.Head = Player;
   r.ShowPasswords = FShowPasswords;
   r.QuickLook = true;
-  MakeShowFile(r, {});
+  // A large project takes a while even without decoding: after a second a progress
+  // dialog shows, and its Cancel gives up the preview.
+  QProgressDialog progress(tr("Preparing the preview…"), tr("Cancel"), 0,
+                           int(r.Project.Pictures.size() + r.Project.Music.size()), this);
+  progress.setWindowTitle(tr("Preview"));
+  progress.setAccessibleName(tr("Progress of preparing the preview"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(1000);
+  try {
+    MakeShowFile(r, [&progress](int done, int, const std::string&) {
+      progress.setValue(done);
+      return !progress.wasCanceled();
+    });
+  } catch (const pack::EBuildCancelled&) {
+    return {};
+  }
   return QString::fromStdString(r.Out);
 }
 
