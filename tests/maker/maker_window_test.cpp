@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QFileInfo>
 #include <QTest>
@@ -288,6 +289,48 @@ TEST_F(MakerWindowTest, KeysReachTheActionsAndEveryControlHasAName) {
   w->Grid()->selectionModel()->select(w->Pictures()->index(0), QItemSelectionModel::ClearAndSelect);
   QTest::keyClick(w->Grid(), Qt::Key_Delete);
   EXPECT_EQ(w->Pictures()->rowCount(), 1);
+}
+
+TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
+  fs::copy_file(kData + "/audio/silence_wma9_stereo.wma", in + "/b.wma");
+  fs::copy_file(kData + "/audio/jfk_vbr.mp3", in + "/c.mp3");
+  w->AddMusic({QString::fromStdString(in + "/song.mp3"), QString::fromStdString(in + "/b.wma"),
+               QString::fromStdString(in + "/c.mp3"), QString::fromStdString(in + "/a.jpg")});
+  // A picture picked in the music dialog is not added (and said so).
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("a.jpg"), std::string::npos);
+  EXPECT_EQ(w->Pictures()->rowCount(), 0);
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (int i = 0; i < w->MusicList()->topLevelItemCount(); ++i)
+      n.push_back(w->MusicList()->topLevelItem(i)->text(0).toStdString());
+    return n;
+  };
+  auto click = [&](const char* button, int row) {
+    w->MusicList()->setCurrentItem(w->MusicList()->topLevelItem(row));
+    w->findChild<QPushButton*>(button)->click();
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"song.mp3", "b.wma", "c.mp3"}));
+  EXPECT_EQ(w->MusicList()->topLevelItem(0)->text(2), "74.7 KB");
+  struct Step {
+    const char* button;
+    int row;
+    std::vector<std::string> after;
+  } steps[] = {
+      {"MusicDown", 0, {"b.wma", "song.mp3", "c.mp3"}},
+      {"MusicDown", 2, {"b.wma", "song.mp3", "c.mp3"}},  // the last stays last
+      {"MusicUp", 2, {"b.wma", "c.mp3", "song.mp3"}},
+      {"MusicUp", 0, {"b.wma", "c.mp3", "song.mp3"}},
+      {"MusicRemove", 1, {"b.wma", "song.mp3"}},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.button) + " " + std::to_string(st.row));
+    click(st.button, st.row);
+    EXPECT_EQ(names(), st.after);
+  }
+  EXPECT_TRUE(w->IsModified());
+  ASSERT_EQ(w->Project().Music.size(), 2u);
+  EXPECT_EQ(w->Project().Music[1].StoredName, "song.mp3");
 }
 
 }  // namespace
