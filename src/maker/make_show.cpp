@@ -24,8 +24,8 @@ std::string InstalledPortableHead() {
 }
 
 pack::TBuildReport MakeShowFile(const TMakeRequest& request, const pack::TBuildProgress& progress) {
-  pack::TBuildOptions opt = pack::OptionsFromProject(
-      request.Project, request.Out, request.Head, request.Password, request.ShowPasswords);
+  pack::TBuildOptions opt = pack::OptionsFromProject(request.Project, request.Out, request.Head,
+                                                     request.Password, request.ShowPasswords);
   opt.QuickLook = request.QuickLook;
   return pack::BuildShow(opt, progress);
 }

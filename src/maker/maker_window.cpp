@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioOutput>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDragMoveEvent>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -16,21 +18,19 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
-#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QRegularExpression>
-#include <QTimer>
-#include <QDateTime>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -44,9 +44,9 @@
 #include "db/database.h"
 #include "db/db_error.h"
 #include "maker/picture_model.h"
+#include "maker/settings_panel.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
-#include "maker/settings_panel.h"
 #include "show/window/slide_show.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
@@ -299,8 +299,9 @@ void TMakerWindow::BuildParts() {
   FGrid->setObjectName("PictureGrid");
   FGrid->setModel(FPictures);
   FGrid->setAccessibleName(tr("Pictures"));
-  FGrid->setToolTip(tr("The pictures of the show in their order. Drag to reorder, drop "
-                       "files or folders here to add them, Delete removes the selected."));
+  FGrid->setToolTip(
+      tr("The pictures of the show in their order. Drag to reorder, drop "
+         "files or folders here to add them, Delete removes the selected."));
   connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { GuardEvent("SelectionChanged", [&] { SelectionChanged(); }); });
   connect(FPictures, &TPictureModel::Edited, this, [this] {
@@ -357,8 +358,8 @@ void TMakerWindow::BuildParts() {
   musicLayout->addLayout(buttons);
   connect(FMusicAdd, &QPushButton::clicked, this, [this] {
     GuardEvent("MusicAdd", [&] {
-      const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add music"),
-                                                              QDir::homePath(), MusicFilter());
+      const QStringList files =
+          QFileDialog::getOpenFileNames(this, tr("Add music"), QDir::homePath(), MusicFilter());
       if (!files.isEmpty()) AddMusic(files);
     });
   });
@@ -411,23 +412,22 @@ void TMakerWindow::BuildMenus() {
     a->setStatusTip(tip);
     if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
     const QString what = QString(text).remove('&').remove(QStringLiteral("…"));
-    connect(a, &QAction::triggered, this, [this, body, what] {
-      UserAction("TMakerWindow action", what, body);
-    });
+    connect(a, &QAction::triggered, this,
+            [this, body, what] { UserAction("TMakerWindow action", what, body); });
     return a;
   };
-  FActNew = action(tr("&New"), QKeySequence::New, tr("Start a new project"),
-                   QStyle::SP_FileIcon, [this] {
-                     if (MaybeSave()) NewProject();
-                   });
+  FActNew =
+      action(tr("&New"), QKeySequence::New, tr("Start a new project"), QStyle::SP_FileIcon, [this] {
+        if (MaybeSave()) NewProject();
+      });
   FActOpen = action(tr("&Open…"), QKeySequence::Open, tr("Open a project"),
                     QStyle::SP_DialogOpenButton, [this] {
                       if (!MaybeSave()) return;
                       const QString f = AskOpenProjectPath();
                       if (!f.isEmpty()) OpenProject(f);
                     });
-  FActOpenShow = action(tr("Open &show…"), QKeySequence(),
-                        tr("Open an existing show to change it"), QStyle::SP_CustomBase, [this] {
+  FActOpenShow = action(tr("Open &show…"), QKeySequence(), tr("Open an existing show to change it"),
+                        QStyle::SP_CustomBase, [this] {
                           if (!MaybeSave()) return;
                           const QString f = AskOpenShowPath();
                           if (!f.isEmpty()) OpenShow(f);
@@ -442,11 +442,10 @@ void TMakerWindow::BuildMenus() {
                                                                  : FProjectFile);
                         if (!f.isEmpty()) SaveProjectAs(f);
                       });
-  FActMake = action(tr("&Make show…"), QKeySequence(Qt::CTRL | Qt::Key_M),
-                    tr("Make the show file"), QStyle::SP_DialogApplyButton,
-                    [this] { MakeShow(); });
-  FActQuit = action(tr("&Quit"), QKeySequence::Quit, tr("Close the maker"),
-                    QStyle::SP_CustomBase, [this] { close(); });
+  FActMake = action(tr("&Make show…"), QKeySequence(Qt::CTRL | Qt::Key_M), tr("Make the show file"),
+                    QStyle::SP_DialogApplyButton, [this] { MakeShow(); });
+  FActQuit = action(tr("&Quit"), QKeySequence::Quit, tr("Close the maker"), QStyle::SP_CustomBase,
+                    [this] { close(); });
 
   FActAddPictures = action(tr("Add &pictures…"), QKeySequence(Qt::CTRL | Qt::Key_I),
                            tr("Add picture files"), QStyle::SP_FileDialogNewFolder, [this] {
@@ -456,17 +455,16 @@ void TMakerWindow::BuildMenus() {
                            });
   FActAddFolder = action(tr("Add &folder…"), QKeySequence(), tr("Add every picture of a folder"),
                          QStyle::SP_DirIcon, [this] {
-                           const QString dir =
-                               QFileDialog::getExistingDirectory(this, tr("Add folder"),
-                                                                 QDir::homePath());
+                           const QString dir = QFileDialog::getExistingDirectory(
+                               this, tr("Add folder"), QDir::homePath());
                            if (!dir.isEmpty()) AddPaths({dir});
                          });
-  FActAddMusic = action(tr("Add m&usic…"), QKeySequence(), tr("Add music files"),
-                        QStyle::SP_MediaVolume, [this] {
-                          const QStringList files = QFileDialog::getOpenFileNames(
-                              this, tr("Add music"), QDir::homePath(), MusicFilter());
-                          if (!files.isEmpty()) AddMusic(files);
-                        });
+  FActAddMusic = action(
+      tr("Add m&usic…"), QKeySequence(), tr("Add music files"), QStyle::SP_MediaVolume, [this] {
+        const QStringList files =
+            QFileDialog::getOpenFileNames(this, tr("Add music"), QDir::homePath(), MusicFilter());
+        if (!files.isEmpty()) AddMusic(files);
+      });
   FActRemove = action(tr("&Remove"), QKeySequence::Delete, tr("Remove the selected pictures"),
                       QStyle::SP_TrashIcon, [this] {
                         if (FMusic->hasFocus())
@@ -477,12 +475,11 @@ void TMakerWindow::BuildMenus() {
   FActRemove->setShortcutContext(Qt::WindowShortcut);
   FActSelectAll = action(tr("Select &all"), QKeySequence::SelectAll, tr("Select every picture"),
                          QStyle::SP_CustomBase, [this] { FGrid->selectAll(); });
-  FActSortName = action(tr("Sort by &name"), QKeySequence(), tr("Sort the pictures by name"),
-                        QStyle::SP_CustomBase,
-                        [this] { SortPictures(project::TSort::ByName, false); });
+  FActSortName =
+      action(tr("Sort by &name"), QKeySequence(), tr("Sort the pictures by name"),
+             QStyle::SP_CustomBase, [this] { SortPictures(project::TSort::ByName, false); });
   FActSortDate = action(tr("Sort by &date taken"), QKeySequence(),
-                        tr("Sort the pictures by the date they were taken"),
-                        QStyle::SP_CustomBase,
+                        tr("Sort the pictures by the date they were taken"), QStyle::SP_CustomBase,
                         [this] { SortPictures(project::TSort::ByDateTaken, false); });
   FActReverse = action(tr("Re&verse order"), QKeySequence(), tr("Reverse the pictures' order"),
                        QStyle::SP_CustomBase, [this] { FPictures->Reverse(); });
@@ -541,8 +538,8 @@ void TMakerWindow::UpdateStatus() {
     if (it.Size > 0) total += it.Size;
     if (!it.Problem.empty()) ++bad;
   }
-  QString text = tr("%n picture(s), %1", nullptr, int(FProject.Pictures.size()))
-                     .arg(SizeText(total));
+  QString text =
+      tr("%n picture(s), %1", nullptr, int(FProject.Pictures.size())).arg(SizeText(total));
   if (bad > 0) text += " · " + tr("%n cannot be shown", nullptr, bad);
   text += " · " + tr("%n track(s)", nullptr, int(FProject.Music.size()));
   FStatus->setText(text);
@@ -580,8 +577,9 @@ bool TMakerWindow::OpenProject(const QString& file) {
     LoadProjectIntoWindow(std::move(p), QFileInfo(file).absoluteFilePath());
     return true;
   } catch (const std::exception& e) {
-    ReportError(tr("Open project"), tr("The project %1 cannot be opened: %2")
-                                        .arg(file, QString::fromStdString(e.what())));
+    ReportError(
+        tr("Open project"),
+        tr("The project %1 cannot be opened: %2").arg(file, QString::fromStdString(e.what())));
     return false;
   }
 }
@@ -607,8 +605,9 @@ bool TMakerWindow::SaveProjectAs(const QString& file) {
     SetModified(false);
     return true;
   } catch (const std::exception& e) {
-    ReportError(tr("Save project"), tr("The project cannot be saved as %1: %2")
-                                        .arg(path, QString::fromStdString(e.what())));
+    ReportError(
+        tr("Save project"),
+        tr("The project cannot be saved as %1: %2").arg(path, QString::fromStdString(e.what())));
     return false;
   }
 }
@@ -826,8 +825,7 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
     }
   }
   if (!problems.empty()) {
-    ReportError(tr("Make show"),
-                tr("The show cannot be made yet:") + "\n" + ListText(problems));
+    ReportError(tr("Make show"), tr("The show cannot be made yet:") + "\n" + ListText(problems));
     return false;
   }
   TMakeRequest r;
@@ -840,9 +838,8 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   r.Head = FMakingThin ? Player : portable;
   FMakingOut = QString::fromStdString(r.Out);
 
-  FProgress = new QProgressDialog(tr("Making %1").arg(QFileInfo(out).fileName()), tr("Cancel"),
-                                  0, std::max<int>(1, int(p.Pictures.size() + p.Music.size())),
-                                  this);
+  FProgress = new QProgressDialog(tr("Making %1").arg(QFileInfo(out).fileName()), tr("Cancel"), 0,
+                                  std::max<int>(1, int(p.Pictures.size() + p.Music.size())), this);
   FProgress->setObjectName("MakeProgress");
   FProgress->setWindowTitle(tr("Make show"));
   FProgress->setAccessibleName(tr("Progress of making the show"));
@@ -865,9 +862,9 @@ void TMakerWindow::MakeShow() {
   }
   if (p.Package.Encrypted && !FPanel->Password() && !FOpenedShowPassword) {
     const std::string why = FPanel->PasswordProblem();
-    ReportError(tr("Make show"), QString::fromStdString(
-                                     why.empty() ? tr("The show needs a password.").toStdString()
-                                                 : why));
+    ReportError(
+        tr("Make show"),
+        QString::fromStdString(why.empty() ? tr("The show needs a password.").toStdString() : why));
     return;
   }
   QString title = QString::fromStdString(p.Settings.SS_Caption).trimmed();
@@ -890,8 +887,9 @@ void TMakerWindow::MakeFinished(bool ok, bool cancelled, const QString& error,
     }
     if (cancelled) return;
     if (!ok) {
-      ReportError(tr("Make show"), tr("The show %1 could not be made: %2")
-                                       .arg(QFileInfo(FMakingOut).fileName(), error));
+      ReportError(
+          tr("Make show"),
+          tr("The show %1 could not be made: %2").arg(QFileInfo(FMakingOut).fileName(), error));
       return;
     }
     QString text = tr("The show %1 was made: %n picture(s)", nullptr, report.Images)
@@ -928,14 +926,14 @@ bool TMakerWindow::OpenShow(const QString& show) {
       return true;
     } catch (const std::exception& e) {
       if (IsAccessDenied(e)) {
-        if (password)
-          ReportError(tr("Open show"), tr("The password does not open %1.").arg(show));
+        if (password) ReportError(tr("Open show"), tr("The password does not open %1.").arg(show));
         password = AskShowPassword(show);
         if (password) continue;
         return false;
       }
-      ReportError(tr("Open show"), tr("The show %1 cannot be opened: %2")
-                                       .arg(show, QString::fromStdString(e.what())));
+      ReportError(
+          tr("Open show"),
+          tr("The show %1 cannot be opened: %2").arg(show, QString::fromStdString(e.what())));
       return false;
     }
   }
@@ -1017,9 +1015,9 @@ void TMakerWindow::Preview() {
   } resume{this};
   const QString show = BuildPreviewShow();
   if (qEnvironmentVariableIsSet("QV_MAKER_PREVIEW_BENCH"))
-    std::printf("preview show built: %lld ms\n",
-                (long long)(QDateTime::currentMSecsSinceEpoch() -
-                            property("qvPreviewStart").toLongLong()));
+    std::printf(
+        "preview show built: %lld ms\n",
+        (long long)(QDateTime::currentMSecsSinceEpoch() - property("qvPreviewStart").toLongLong()));
   resume.RestoreCursor();
   if (show.isEmpty()) return;
   RunPreview(show, PreviewStartRecord());

@@ -94,10 +94,10 @@ class TMakerWindow : public QMainWindow {
   int PreviewStartRecord() const;
 
   // ---- seams (the program keeps the dialog defaults) ----
-  std::function<QString(const QString& suggested)> AskShowPath;     // "" cancels
-  std::function<QString()> AskOpenProjectPath;                      // "" cancels
+  std::function<QString(const QString& suggested)> AskShowPath;         // "" cancels
+  std::function<QString()> AskOpenProjectPath;                          // "" cancels
   std::function<QString(const QString& suggested)> AskSaveProjectPath;  // "" cancels
-  std::function<QString()> AskOpenShowPath;                         // "" cancels
+  std::function<QString()> AskOpenShowPath;                             // "" cancels
   std::function<std::optional<std::string>(const QString& show)> AskShowPassword;
   std::function<QMessageBox::StandardButton()> AskUnsaved;  // Save, Discard or Cancel
   std::function<void(const QString& title, const QString& text)> ReportError;

@@ -54,7 +54,8 @@ QImage Placeholder(bool problem) {
 
 QString SizeText(int64_t bytes) {
   if (bytes < 0) return QString();
-  if (bytes < 1024) return QCoreApplication::translate("qv::maker", "%n bytes", nullptr, int(bytes));
+  if (bytes < 1024)
+    return QCoreApplication::translate("qv::maker", "%n bytes", nullptr, int(bytes));
   const double kb = double(bytes) / 1024.0;
   if (kb < 1024) return QCoreApplication::translate("qv::maker", "%1 KB").arg(kb, 0, 'f', 1);
   const double mb = kb / 1024.0;
@@ -65,8 +66,7 @@ QString SizeText(int64_t bytes) {
 std::string StoredNameProblem(const std::string& storedName) {
   const auto encoded = Utf8ToCp936(storedName);
   if (!encoded)
-    return QCoreApplication::translate("qv::maker",
-                                       "Its name has characters a show cannot store.")
+    return QCoreApplication::translate("qv::maker", "Its name has characters a show cannot store.")
         .toStdString();
   if (encoded->size() > 255)
     return QCoreApplication::translate("qv::maker", "Its name is longer than a show can store.")
@@ -78,17 +78,15 @@ std::vector<uint8_t> ReadItemBytes(const project::TItem& item) {
   if (item.FromShow()) {
     const TStartupState s = ReadStartupState(item.Show);
     if (s.StartOffset == 0)
-      throw std::runtime_error(item.Show + ": " +
-                               QCoreApplication::translate("qv::maker", "not a show")
-                                   .toStdString());
+      throw std::runtime_error(
+          item.Show + ": " + QCoreApplication::translate("qv::maker", "not a show").toStdString());
     TImageRecordReader reader(TPackageRef{item.Show, s.StartOffset});
     TStoredImage img;
     if (!reader.Read(item.Record, img))
-      throw std::runtime_error(
-          item.Show + ": " +
-          QCoreApplication::translate("qv::maker", "picture %1 cannot be read")
-              .arg(item.Record + 1)
-              .toStdString());
+      throw std::runtime_error(item.Show + ": " +
+                               QCoreApplication::translate("qv::maker", "picture %1 cannot be read")
+                                   .arg(item.Record + 1)
+                                   .toStdString());
     return std::move(img.Data);
   }
   QFile f(QString::fromStdString(item.Path));
@@ -387,7 +385,9 @@ Qt::DropActions TPictureModel::supportedDragActions() const {
   return Qt::MoveAction | Qt::CopyAction;
 }
 
-QStringList TPictureModel::mimeTypes() const { return {kRowsMime, "text/uri-list"}; }
+QStringList TPictureModel::mimeTypes() const {
+  return {kRowsMime, "text/uri-list"};
+}
 
 QMimeData* TPictureModel::mimeData(const QModelIndexList& indexes) const {
   QStringList rows;

@@ -112,8 +112,8 @@ class TPictureModel : public QAbstractListModel {
   };
   void Request(const project::TItem& item) const;
   void Pump() const;
-  void Arrived(uint64_t generation, const std::string& key, const TThumb& thumb,
-               int64_t size, const std::string& problem);
+  void Arrived(uint64_t generation, const std::string& key, const TThumb& thumb, int64_t size,
+               const std::string& problem);
   void CheckFiles(int first);
   int RowOfKey(const std::string& key) const;
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -79,7 +79,8 @@ TEST_F(MakerWindowTest, ProjectsOpenAndSaveWithTheUnsavedMark) {
   EXPECT_TRUE(w->IsModified());
   EXPECT_EQ(w->Pictures()->rowCount(), 3);
   EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
-  EXPECT_TRUE(w->StatusLabel()->text().startsWith("3 picture(s)")) << w->StatusLabel()->text().toStdString();
+  EXPECT_TRUE(w->StatusLabel()->text().startsWith("3 picture(s)"))
+      << w->StatusLabel()->text().toStdString();
 
   // Unsaved changes: Cancel keeps them, Discard lets them go.
   unsavedAnswer = QMessageBox::Cancel;
@@ -166,8 +167,8 @@ TEST_F(MakerWindowTest, TheMakerAndTheBuilderMakeTheSameShow) {
   ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("by-maker"))));
   w->MakeJob()->Wait();
   ASSERT_EQ(made.size(), 1u) << (errors.empty() ? "" : errors[0]);
-  const auto r = test::RunPack({"build", "--project", project, "--out", dir.File("by-pack"),
-                                "--thin", "--player", player});
+  const auto r = test::RunPack(
+      {"build", "--project", project, "--out", dir.File("by-pack"), "--thin", "--player", player});
   ASSERT_EQ(r.Status, 0) << r.Err;
   auto dump = [&](const std::string& show) { return nlohmann::json::parse(Dump(show)); };
   const nlohmann::json a = dump(dir.File("by-maker")), b = dump(dir.File("by-pack"));
@@ -178,9 +179,8 @@ TEST_F(MakerWindowTest, TheMakerAndTheBuilderMakeTheSameShow) {
 
 TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
   const std::string show = dir.File("locked");
-  const auto r = test::RunPack({"build", "--out", show, "--thin", "--player", player,
-                                "--password", "secret", in + "/a.jpg", in + "/b.png",
-                                in + "/song.mp3"});
+  const auto r = test::RunPack({"build", "--out", show, "--thin", "--player", player, "--password",
+                                "secret", in + "/a.jpg", in + "/b.png", in + "/song.mp3"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   std::vector<std::string> asked;
   std::vector<std::optional<std::string>> answers{std::string("wrong"), std::string("secret")};
@@ -212,7 +212,8 @@ TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
       << (errors.size() > 1 ? errors[1] : "");
   w->MakeJob()->Wait();
   ASSERT_EQ(made.size(), 1u) << (errors.size() > 1 ? errors[1] : "");
-  const auto dump = test::RunPack({"dump", dir.File("remade"), "--package", "--password", "secret"});
+  const auto dump =
+      test::RunPack({"dump", dir.File("remade"), "--package", "--password", "secret"});
   EXPECT_EQ(dump.Status, 0) << dump.Err;
   EXPECT_NE(dump.Out.find("\"a.jpg\""), std::string::npos);
 }
@@ -220,7 +221,8 @@ TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
 TEST_F(MakerWindowTest, PreviewPlaysAQuickShowFromTheSelectedPicture) {
   w->AddPaths({QString::fromStdString(in)});
   // The grid has found that c.emf cannot be shown: the preview leaves it out.
-  for (int row = 0; row < 3; ++row) w->Pictures()->data(w->Pictures()->index(row), Qt::DecorationRole);
+  for (int row = 0; row < 3; ++row)
+    w->Pictures()->data(w->Pictures()->index(row), Qt::DecorationRole);
   w->Pictures()->WaitThumbnails();
   w->Grid()->setCurrentIndex(w->Pictures()->index(1));
   QString shown;

@@ -72,7 +72,8 @@ TEST_F(PictureModelTest, AddingAFolderFillsTheCellsAndSendsMusicToTheMusic) {
 
 TEST_F(PictureModelTest, ThumbnailsArriveAndFilesThePlayerCannotShowAreMarked) {
   std::vector<std::string> skipped;
-  fs::copy_file(kData + "/pictures/png_rgba_basn6a08.png", in + "/\xF0\x9F\x98\x80.png");  // U+1F600
+  fs::copy_file(kData + "/pictures/png_rgba_basn6a08.png",
+                in + "/\xF0\x9F\x98\x80.png");  // U+1F600
   model->AddPaths({QString::fromStdString(in)}, -1, skipped);
   std::ofstream(in + "/gone.jpg") << "x";
   model->AddPaths({QString::fromStdString(in + "/gone.jpg")}, -1, skipped);
@@ -114,10 +115,10 @@ TEST_F(PictureModelTest, ThumbnailsArriveAndFilesThePlayerCannotShowAreMarked) {
 
 TEST_F(PictureModelTest, DroppedRowsMoveAndDroppedFilesAreAdded) {
   std::vector<std::string> skipped;
-  model->AddPaths({QString::fromStdString(in + "/a1.jpg"), QString::fromStdString(in + "/a2.png"),
-                   QString::fromStdString(in + "/c.emf"),
-                   QString::fromStdString(in + "/day2/b.jpg")},
-                  -1, skipped);
+  model->AddPaths(
+      {QString::fromStdString(in + "/a1.jpg"), QString::fromStdString(in + "/a2.png"),
+       QString::fromStdString(in + "/c.emf"), QString::fromStdString(in + "/day2/b.jpg")},
+      -1, skipped);
   const std::vector<project::TItem> start = project.Pictures;
   struct Case {
     std::vector<int> rows;
@@ -147,8 +148,9 @@ TEST_F(PictureModelTest, DroppedRowsMoveAndDroppedFilesAreAdded) {
 
   // Files from the file manager: at the drop position; music to the music list.
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(kData + "/pictures/gif_still_hopper.gif")),
-                 QUrl::fromLocalFile(QString::fromStdString(in + "/song.mp3"))});
+  files.setUrls(
+      {QUrl::fromLocalFile(QString::fromStdString(kData + "/pictures/gif_still_hopper.gif")),
+       QUrl::fromLocalFile(QString::fromStdString(in + "/song.mp3"))});
   EXPECT_TRUE(model->dropMimeData(&files, Qt::CopyAction, 1, 0, QModelIndex()));
   EXPECT_EQ(project.Pictures[1].StoredName, "gif_still_hopper.gif");
   ASSERT_EQ(project.Music.size(), 1u);
