@@ -92,8 +92,10 @@ TPictureGrid::TPictureGrid(QWidget* parent) : QListView(parent) {
   setWordWrap(true);
   setTextElideMode(Qt::ElideMiddle);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // A static view turns dragging and the viewport's drops off: on again.
   setDragEnabled(true);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);

@@ -8,7 +8,10 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -333,6 +336,47 @@ TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
   EXPECT_TRUE(w->IsModified());
   ASSERT_EQ(w->Project().Music.size(), 2u);
   EXPECT_EQ(w->Project().Music[1].StoredName, "song.mp3");
+}
+
+TEST_F(MakerWindowTest, DropsOnTheGridMoveRowsAndAddFilesWhereTheyFall) {
+  w->AddPaths({QString::fromStdString(in + "/a.jpg"), QString::fromStdString(in + "/b.png"),
+               QString::fromStdString(in + "/c.emf")});
+  w->resize(1200, 800);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  TPictureGrid* grid = w->Grid();
+  grid->doItemsLayout();
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (const auto& it : w->Project().Pictures) n.push_back(it.StoredName);
+    return n;
+  };
+  // Drops at a cell's left half go before it, at its right half after it.
+  auto drop = [&](const QMimeData* data, int cell, bool rightHalf) {
+    const QRect r = grid->visualRect(w->Pictures()->index(cell));
+    const QPoint at(rightHalf ? r.right() - 5 : r.left() + 5, r.center().y());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    QDropEvent e(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &e);
+  };
+  std::unique_ptr<QMimeData> first(w->Pictures()->mimeData({w->Pictures()->index(0)}));
+  drop(first.get(), 2, true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"b.png", "c.emf", "a.jpg"}));
+  std::unique_ptr<QMimeData> last(w->Pictures()->mimeData({w->Pictures()->index(2)}));
+  drop(last.get(), 0, false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "b.png", "c.emf"}));
+  // The moved picture is the one selected.
+  EXPECT_EQ(grid->SelectedRows(), std::vector<int>{0});
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(kData + "/pictures/gif_still_hopper.gif"))});
+  drop(&files, 1, false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "gif_still_hopper.gif", "b.png", "c.emf"}));
+  EXPECT_TRUE(w->IsModified());
 }
 
 }  // namespace
