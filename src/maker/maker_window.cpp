@@ -818,9 +818,10 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   std::vector<std::string> problems = project::Validate(p);
   std::optional<std::string> password;
   if (p.Package.Encrypted) {
+    // No password typed (or not a usable one): the password of the show this project
+    // was opened from makes it again.
     password = FPanel->Password();
-    if (!password && FOpenedShowPassword && FPanel->PasswordProblem().empty() == false)
-      password = FOpenedShowPassword;
+    if (!password && FOpenedShowPassword) password = FOpenedShowPassword;
     if (!password) {
       const std::string why = FPanel->PasswordProblem();
       problems.push_back(why.empty() ? tr("The show needs a password.").toStdString() : why);
