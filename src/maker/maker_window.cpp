@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenuBar>
 #include <QMimeData>
@@ -818,10 +819,10 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   std::vector<std::string> problems = project::Validate(p);
   std::optional<std::string> password;
   if (p.Package.Encrypted) {
-    // No password typed (or not a usable one): the password of the show this project
-    // was opened from makes it again.
+    // Nothing typed in the password fields: the password of the show this project was
+    // opened from makes it again (a password typed there always wins, or is refused).
     password = FPanel->Password();
-    if (!password && FOpenedShowPassword) password = FOpenedShowPassword;
+    if (!password && FOpenedShowPassword && PasswordFieldsEmpty()) password = FOpenedShowPassword;
     if (!password) {
       const std::string why = FPanel->PasswordProblem();
       problems.push_back(why.empty() ? tr("The show needs a password.").toStdString() : why);
@@ -836,8 +837,10 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   r.Out = QFileInfo(out).absoluteFilePath().toStdString();
   r.Password = password;
   r.ShowPasswords = FShowPasswords;
-  const std::string portable = ForceThin ? std::string() : InstalledPortableHead();
+  const bool askedThin = ForceThin || p.Package.Thin;
+  const std::string portable = askedThin ? std::string() : InstalledPortableHead();
   FMakingThin = portable.empty();
+  FMakingAskedThin = askedThin;
   r.Head = FMakingThin ? Player : portable;
   FMakingOut = QString::fromStdString(r.Out);
 
@@ -863,7 +866,8 @@ void TMakerWindow::MakeShow() {
     ReportError(tr("Make show"), tr("The show cannot be made yet:") + "\n" + ListText(problems));
     return;
   }
-  if (p.Package.Encrypted && !FPanel->Password() && !FOpenedShowPassword) {
+  if (p.Package.Encrypted && !FPanel->Password() &&
+      !(FOpenedShowPassword && PasswordFieldsEmpty())) {
     const std::string why = FPanel->PasswordProblem();
     ReportError(
         tr("Make show"),
@@ -901,9 +905,10 @@ void TMakerWindow::MakeFinished(bool ok, bool cancelled, const QString& error,
     if (!report.Skipped.empty())
       text += "\n\n" + tr("Not stored:") + "\n" + ListText(report.Skipped);
     if (FMakingThin)
-      text += "\n\n" + (ForceThin ? tr("It is a thin show: it plays where Quorvex is installed.")
-                                  : tr("No portable runtime is installed, so it is a thin show: "
-                                       "it plays where Quorvex is installed."));
+      text +=
+          "\n\n" + (FMakingAskedThin ? tr("It is a thin show: it plays where Quorvex is installed.")
+                                     : tr("No portable runtime is installed, so it is a thin show: "
+                                          "it plays where Quorvex is installed."));
     OfferMadeShow(FMakingOut, text);
   });
 }
@@ -940,6 +945,13 @@ bool TMakerWindow::OpenShow(const QString& show) {
       return false;
     }
   }
+}
+
+bool TMakerWindow::PasswordFieldsEmpty() const {
+  for (const char* name : {"Password", "PasswordAgain"})
+    if (auto* edit = FPanel->findChild<QLineEdit*>(name); edit && !edit->text().isEmpty())
+      return false;
+  return true;
 }
 
 int TMakerWindow::PreviewStartRecord() const {

@@ -130,6 +130,8 @@ class TMakerWindow : public QMainWindow {
   void BuildMenus();
   void BuildParts();
   void SetModified(bool on);
+  // Whether both password fields of the panel are empty.
+  bool PasswordFieldsEmpty() const;
   void UpdateTitle();
   void UpdateStatus();
   void RefreshMusic();
@@ -166,6 +168,7 @@ class TMakerWindow : public QMainWindow {
   QProgressDialog* FProgress = nullptr;
   QString FMakingOut;
   bool FMakingThin = false;
+  bool FMakingAskedThin = false;
 
   std::unique_ptr<QTemporaryDir> FPreviewDir;
   QMediaPlayer* FProbe = nullptr;

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFileInfo>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
-#include <QUrl>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -219,6 +220,24 @@ TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
       test::RunPack({"dump", dir.File("remade"), "--package", "--password", "secret"});
   EXPECT_EQ(dump.Status, 0) << dump.Err;
   EXPECT_NE(dump.Out.find("\"a.jpg\""), std::string::npos);
+
+  // A password typed in the panel wins over the kept one; two that differ are refused.
+  auto* first = w->Panel()->findChild<QLineEdit*>("Password");
+  auto* again = w->Panel()->findChild<QLineEdit*>("PasswordAgain");
+  ASSERT_TRUE(first && again);
+  first->setText("other");
+  again->setText("typo");
+  const size_t reported = errors.size();
+  EXPECT_FALSE(w->MakeShowTo(QString::fromStdString(dir.File("refused"))));
+  EXPECT_EQ(errors.size(), reported + 1);
+  again->setText("other");
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("retyped"))));
+  w->MakeJob()->Wait();
+  ASSERT_EQ(made.size(), 2u) << errors.back();
+  EXPECT_EQ(test::RunPack({"dump", dir.File("retyped"), "--package", "--password", "other"}).Status,
+            0);
+  EXPECT_NE(
+      test::RunPack({"dump", dir.File("retyped"), "--package", "--password", "secret"}).Status, 0);
 }
 
 TEST_F(MakerWindowTest, PreviewPlaysAQuickShowFromTheSelectedPicture) {
@@ -373,7 +392,8 @@ TEST_F(MakerWindowTest, DropsOnTheGridMoveRowsAndAddFilesWhereTheyFall) {
   EXPECT_EQ(grid->SelectedRows(), std::vector<int>{0});
 
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(kData + "/pictures/gif_still_hopper.gif"))});
+  files.setUrls(
+      {QUrl::fromLocalFile(QString::fromStdString(kData + "/pictures/gif_still_hopper.gif"))});
   drop(&files, 1, false);
   EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "gif_still_hopper.gif", "b.png", "c.emf"}));
   EXPECT_TRUE(w->IsModified());
