@@ -99,7 +99,12 @@ bool DecodeWithQt(const QByteArray& data, const std::string& format, QSize fit, 
     const QSize stored = reader.size();
     const bool quarter = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize upright = quarter ? stored.transposed() : stored;
-    if (stored.isValid() && !stored.isEmpty()) {
+    // Qt's smooth scaling turns a 1-bit palette picture black (its colours are lost), and
+    // a handler's scaled read scales that way: palette pictures are read whole and
+    // scaled by ScaleToFit, which takes them out of the palette first.
+    const bool palette = reported == QImage::Format_Mono || reported == QImage::Format_MonoLSB ||
+                         reported == QImage::Format_Indexed8;
+    if (stored.isValid() && !stored.isEmpty() && !palette) {
       QSize target = FitSize(upright, fit);
       if (target != upright) reader.setScaledSize(quarter ? target.transposed() : target);
     }
@@ -128,6 +133,12 @@ QSize FitSize(QSize full, QSize box) {
 QImage ScaleToFit(const QImage& image, QSize box) {
   QSize target = FitSize(image.size(), box);
   if (target == image.size()) return image;
+  if (image.colorCount() > 0 || image.depth() < 8) {
+    const QImage::Format direct =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return image.convertToFormat(direct).scaled(target, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+  }
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

@@ -32,6 +32,7 @@
 #include "db/db_error.h"
 #include "db/table.h"
 #include "picture/picture_format.h"
+#include "picture/picture_metadata.h"
 #include "picture/picture_reader.h"
 #include "tools/pack_open.h"
 
@@ -72,6 +73,11 @@ TBytes JpegOf(const QImage& image, QSize fit) {
       }
     img = flat;
   }
+  // The JPEG header carries the image's density, which Qt takes from the screen in a
+  // widget program and sets to 100 dpi in a console one: fixed at 100 dpi, so the
+  // maker and quorvex-pack write the same bytes wherever they run.
+  img.setDotsPerMeterX(3937);
+  img.setDotsPerMeterY(3937);
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
@@ -122,7 +128,7 @@ std::string CheckedStoredName(const std::string& stored, std::string& skip) {
   return "";
 }
 
-TPrepared Prepare(TSource src, bool wantStartPicture) {
+TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
   TPrepared p;
   p.Label = src.Label;
   p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
@@ -143,6 +149,14 @@ TPrepared Prepare(TSource src, bool wantStartPicture) {
     std::string format = DetectPictureFormat(p.Bytes.data(), p.Bytes.size());
     if (format.empty()) {
       p.Skip = "not a picture or music file";
+      return p;
+    }
+    if (quickLook) {
+      TPictureFacts facts;
+      TTiffHints hints;
+      ReadPictureMetadata(p.Bytes.data(), p.Bytes.size(), format, facts, hints);
+      p.Kind = TInputKind::Picture;
+      p.ExifDateTime = facts.ExifDateTime;
       return p;
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
@@ -387,8 +401,9 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
         src.FromShow = true;
         sources.Read(*job.Item, job.Music, src);
       }
-      bool wantStart = needStart && next == 0 && !job.Music;
-      pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart));
+      bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
+      pending.push_back(
+          std::async(std::launch::async, Prepare, std::move(src), wantStart, opt.QuickLook));
       ++next;
     }
   };
@@ -432,6 +447,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
       PutBlob(*images, package::images::kImageData, p.Bytes);
       images->FieldByName(package::images::kSha256).SetAsString(p.Sha256);
       images->Post();
+      ++report.Images;
+      if (opt.QuickLook) return;
       thumbs->Append();
       thumbs->FieldByName(package::thumbs::kFileName).SetAsString(p.StoredName);
       thumbs->FieldByName(package::thumbs::kWidth).SetAsInteger(p.Width);
@@ -440,7 +457,6 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
       thumbs->FieldByName(package::thumbs::kImageType).SetAsInteger(p.ImageType);
       PutBlob(*thumbs, package::thumbs::kThumbData, p.Thumb);
       thumbs->Post();
-      ++report.Images;
     });
   }
   if (report.Images == 0 && report.Tracks == 0) {
@@ -451,7 +467,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
   if (progress && !progress(total, total, "")) throw EBuildCancelled();
   guarded([&] {
     // The first picture may have been skipped: make the start picture from the first kept one.
-    if (startPicture.empty() && report.Images > 0) {
+    if (startPicture.empty() && report.Images > 0 && !opt.QuickLook) {
       images->First();
       TBytes first =
           images->CreateBlobStream(images->FieldByName(package::images::kImageData), bmRead)

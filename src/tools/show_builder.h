@@ -39,6 +39,10 @@ struct TBuildOptions {
   // Passwords of the existing shows items are taken from, by the show's absolute path
   // (TItem::Show). A show missing here is opened without a password.
   std::map<std::string, std::string> ShowPasswords;
+  // A show for a quick look (the maker's preview): pictures are not decoded, so no
+  // thumbnails and no start page picture are made and a picture that cannot be decoded
+  // is stored anyway; the date taken is read from the picture's metadata alone.
+  bool QuickLook = false;
 };
 
 struct TBuildReport {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 
 #include "base/date_time.h"
@@ -216,6 +217,33 @@ TEST(PictureReader, FittedDecodeShowsTheSamePicture) {
     for (int x = 0; x < fitted.width(); x += 7)
       diff += std::abs(qGray(fitted.pixel(x, y)) - qGray(reference.pixel(x, y)));
   EXPECT_LT(diff / ((fitted.width() / 7 + 1) * (fitted.height() / 7 + 1)), 12);
+}
+
+TEST(PictureReader, FittedPalettePicturesKeepTheirColours) {
+  // Pictures of one or a few palette colours (as image tools write plain colour fields):
+  // fitted, they keep their colours.
+  struct Case {
+    QImage::Format format;
+    const char* type;
+  } cases[] = {{QImage::Format_Mono, "PNG"},
+               {QImage::Format_Indexed8, "PNG"},
+               {QImage::Format_Indexed8, "BMP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(int(c.format)));
+    QImage img(640, 480, c.format);
+    img.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    img.fill(0);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 640; ++x) img.setPixel(x, y + 240, 1);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, c.type));
+    const TPicture fitted = ReadPicture(bytes, QSize(160, 120));
+    ASSERT_EQ(fitted.Image.size(), QSize(160, 120));
+    EXPECT_EQ(QColor(fitted.Image.pixel(80, 20)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(fitted.Image.pixel(80, 100)), QColor(0, 0, 255));
+  }
 }
 
 TEST(PictureReader, UndecodableDataGivesTheBlankPicture) {

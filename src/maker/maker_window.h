@@ -1,0 +1,184 @@
+// The maker's main window: the pictures of a show as a grid of thumbnails, its music,
+// the settings panel at the side, the menus and the toolbar; projects are opened and
+// saved here, shows are previewed, made, and opened again to be changed.
+//
+// Every question the window asks the user goes through a function member (the file
+// dialogs, the unsaved-changes question, a password, the messages), so tests can answer
+// them without a dialog; the program leaves them at their dialog defaults.
+#pragma once
+
+#include <QListView>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "maker/make_show.h"
+#include "project/project.h"
+
+class QAction;
+class QLabel;
+class QMediaPlayer;
+class QProgressDialog;
+class QPushButton;
+class QTreeWidget;
+class QDragEnterEvent;
+class QDropEvent;
+
+namespace qv::maker {
+
+class TPictureModel;
+class TSettingsPanel;
+
+// The grid: a list view in icon mode whose drops of its own rows are moves of the
+// model's rows (never the view's default of removing the dragged rows afterwards).
+class TPictureGrid : public QListView {
+  Q_OBJECT
+ public:
+  explicit TPictureGrid(QWidget* parent = nullptr);
+  std::vector<int> SelectedRows() const;
+
+ protected:
+  void dropEvent(QDropEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+};
+
+class TMakerWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMakerWindow(QWidget* parent = nullptr);
+  ~TMakerWindow() override;
+
+  // ---- projects ----
+  void NewProject();
+  // Opens a project file; a missing or bad file is reported (ReportError) and leaves
+  // the window as it was. True when opened.
+  bool OpenProject(const QString& file);
+  // Saves to the project's file (asking for one when it has none) / to file.
+  bool SaveProject();
+  bool SaveProjectAs(const QString& file);
+  // Unsaved changes: asks (AskUnsaved) and saves when told to. False: cancelled.
+  bool MaybeSave();
+  bool IsModified() const { return isWindowModified(); }
+  const QString& ProjectFile() const { return FProjectFile; }
+  // The project as it stands, with the panel's settings.
+  project::TProject CurrentProject() const;
+
+  // ---- pictures and music ----
+  void AddPaths(const QStringList& paths);
+  void RemoveSelected();
+  void SortPictures(project::TSort by, bool reversed);
+  void AddMusic(const QStringList& files);
+
+  // ---- shows ----
+  // Make show…: validates, asks where (AskShowPath), starts the build on the worker.
+  void MakeShow();
+  // Starts the build into out without asking where (after validation). False when the
+  // project cannot be made (the problems were reported).
+  bool MakeShowTo(const QString& out);
+  // Open show…: reads a show into a new project (asking its password when it needs one).
+  bool OpenShow(const QString& show);
+  // Preview: builds the show as it is into a temporary file and plays it full screen
+  // from the selected picture.
+  void Preview();
+  // Builds the preview show (without playing it) and gives its path, or "" (reported).
+  QString BuildPreviewShow();
+  // The position in the preview show's stored order of the selected picture (the first
+  // when none is selected), counting only the pictures that go into the show.
+  int PreviewStartRecord() const;
+
+  // ---- seams (the program keeps the dialog defaults) ----
+  std::function<QString(const QString& suggested)> AskShowPath;         // "" cancels
+  std::function<QString()> AskOpenProjectPath;                          // "" cancels
+  std::function<QString(const QString& suggested)> AskSaveProjectPath;  // "" cancels
+  std::function<QString()> AskOpenShowPath;                             // "" cancels
+  std::function<std::optional<std::string>(const QString& show)> AskShowPassword;
+  std::function<QMessageBox::StandardButton()> AskUnsaved;  // Save, Discard or Cancel
+  std::function<void(const QString& title, const QString& text)> ReportError;
+  // The end of a make: offers Play and Show in folder.
+  std::function<void(const QString& show, const QString& text)> OfferMadeShow;
+  // Makes thin shows (the player beside the maker) even when a runtime is installed.
+  bool ForceThin = false;
+  // The player of thin shows and previews (default: beside the program).
+  std::string Player;
+  // Runs the preview's slideshow window (default: the real full-screen window, modal).
+  std::function<void(const QString& show, int startRecord)> RunPreview;
+
+  // ---- parts (tests reach them) ----
+  TPictureModel* Pictures() const { return FPictures; }
+  TPictureGrid* Grid() const { return FGrid; }
+  QTreeWidget* MusicList() const { return FMusic; }
+  TSettingsPanel* Panel() const { return FPanel; }
+  QLabel* StatusLabel() const { return FStatus; }
+  TMakeJob* MakeJob() const { return FJob; }
+  const project::TProject& Project() const { return FProject; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  // Files and folders dropped anywhere but the grid (the music list, the panel): added
+  // as a drop on the grid's end would add them.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildParts();
+  void SetModified(bool on);
+  // Whether both password fields of the panel are empty.
+  bool PasswordFieldsEmpty() const;
+  void UpdateTitle();
+  void UpdateStatus();
+  void RefreshMusic();
+  void ProbeDurations();
+  void LoadProjectIntoWindow(project::TProject p, const QString& file);
+  void SelectionChanged();
+  void UpdatePreviews();
+  void MoveMusic(int delta);
+  void RemoveMusic();
+  void MakeFinished(bool ok, bool cancelled, const QString& error,
+                    const pack::TBuildReport& report);
+  // Runs body; a failure is shown to the user as a message (a user action failed).
+  void UserAction(const char* where, const QString& what, const std::function<void()>& body);
+
+  project::TProject FProject;
+  QString FProjectFile;
+  // Passwords of the shows the project's items come from, by the show's path, and the
+  // password of the show opened last (used again when the panel has none typed).
+  std::map<std::string, std::string> FShowPasswords;
+  std::optional<std::string> FOpenedShowPassword;
+
+  TPictureModel* FPictures = nullptr;
+  TPictureGrid* FGrid = nullptr;
+  QTreeWidget* FMusic = nullptr;
+  QPushButton *FMusicAdd = nullptr, *FMusicRemove = nullptr, *FMusicUp = nullptr,
+              *FMusicDown = nullptr;
+  TSettingsPanel* FPanel = nullptr;
+  QLabel* FStatus = nullptr;
+  QAction *FActNew, *FActOpen, *FActOpenShow, *FActSave, *FActSaveAs, *FActMake, *FActQuit;
+  QAction *FActAddPictures, *FActAddFolder, *FActAddMusic, *FActRemove, *FActSelectAll;
+  QAction *FActSortName, *FActSortDate, *FActReverse, *FActPreview;
+
+  TMakeJob* FJob = nullptr;
+  QProgressDialog* FProgress = nullptr;
+  QString FMakingOut;
+  bool FMakingThin = false;
+  bool FMakingAskedThin = false;
+
+  std::unique_ptr<QTemporaryDir> FPreviewDir;
+  QMediaPlayer* FProbe = nullptr;
+  std::map<std::string, qint64> FDurations;  // track key -> milliseconds (-1 unknown)
+  std::string FProbing;
+  // The caption preview's picture, decoded larger than a thumbnail off the window's
+  // thread; a newer selection supersedes an older one.
+  QThreadPool FCaptionPool;
+  TCallReceiver* FCaptionReceiver = nullptr;
+  std::atomic<uint64_t> FCaptionGeneration{0};
+};
+
+}  // namespace qv::maker
