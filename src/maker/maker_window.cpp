@@ -186,6 +186,7 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     QPushButton* folder = box.addButton(tr("Show in folder"), QMessageBox::ActionRole);
     play->setAccessibleName(tr("Play the new show"));
     folder->setAccessibleName(tr("Show the new show in its folder"));
+    box.setDefaultButton(play);
     box.exec();
     if (box.clickedButton() == play) {
       if (!QProcess::startDetached(show, {}))
