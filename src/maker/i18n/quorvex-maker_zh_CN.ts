@@ -5,49 +5,49 @@
     <name>qv::maker</name>
     <message>
         <source>Music (*.mp3 *.wav *.wma *.ogg *.flac *.m4a)</source>
-        <translation type="unfinished"></translation>
+        <translation>音乐 (*.mp3 *.wav *.wma *.ogg *.flac *.m4a)</translation>
     </message>
     <message numerus="yes">
         <source>%n bytes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 字节</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 KB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KB</translation>
     </message>
     <message>
         <source>%1 MB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 MB</translation>
     </message>
     <message>
         <source>%1 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 GB</translation>
     </message>
     <message>
         <source>Its name has characters a show cannot store.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名中含有幻灯片无法存储的字符。</translation>
     </message>
     <message>
         <source>Its name is longer than a show can store.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名超出了幻灯片可存储的长度。</translation>
     </message>
     <message>
         <source>not a show</source>
-        <translation type="unfinished"></translation>
+        <translation>不是幻灯片</translation>
     </message>
     <message>
         <source>picture %1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取第 %1 张图片</translation>
     </message>
     <message>
         <source>The player cannot show this file: it is not a picture it can decode.</source>
-        <translation type="unfinished"></translation>
+        <translation>播放器无法显示此文件：它不是播放器能解码的图片。</translation>
     </message>
     <message>
         <source>The file cannot be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取文件：%1</translation>
     </message>
 </context>
 <context>
@@ -248,463 +248,463 @@
     <name>qv::maker::TMakeJob</name>
     <message>
         <source>an unknown failure</source>
-        <translation type="unfinished"></translation>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
     <name>qv::maker::TMakerWindow</name>
     <message>
         <source>Make show</source>
-        <translation type="unfinished"></translation>
+        <translation>制作幻灯片</translation>
     </message>
     <message>
         <source>Open project</source>
-        <translation type="unfinished"></translation>
+        <translation>打开项目</translation>
     </message>
     <message>
         <source>Quorvex projects (*.qvproj)</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvex 幻灯片项目 (*.qvproj)</translation>
     </message>
     <message>
         <source>Save project</source>
-        <translation type="unfinished"></translation>
+        <translation>保存项目</translation>
     </message>
     <message>
         <source>Open show</source>
-        <translation type="unfinished"></translation>
+        <translation>打开幻灯片</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>密码</translation>
     </message>
     <message>
         <source>The show %1 is protected by a password:</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片 %1 受密码保护，请输入密码:</translation>
     </message>
     <message>
         <source>Unsaved changes</source>
-        <translation type="unfinished"></translation>
+        <translation>未保存的更改</translation>
     </message>
     <message>
         <source>The project %1 has changes that are not saved. Save them?</source>
-        <translation type="unfinished"></translation>
+        <translation>项目 %1 有尚未保存的更改。是否保存？</translation>
     </message>
     <message>
         <source>Untitled</source>
-        <translation type="unfinished"></translation>
+        <translation>未命名</translation>
     </message>
     <message>
         <source>Show made</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片已制作完成</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>播放</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>在文件夹中显示</translation>
     </message>
     <message>
         <source>Play the new show</source>
-        <translation type="unfinished"></translation>
+        <translation>播放新制作的幻灯片</translation>
     </message>
     <message>
         <source>Show the new show in its folder</source>
-        <translation type="unfinished"></translation>
+        <translation>在文件夹中显示新制作的幻灯片</translation>
     </message>
     <message>
         <source>The show %1 could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法启动幻灯片 %1。</translation>
     </message>
     <message>
         <source>the preview show cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取预览用的幻灯片</translation>
     </message>
     <message>
         <source>Adding %1</source>
-        <translation type="unfinished"></translation>
+        <translation>正在添加 %1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件</translation>
     </message>
     <message>
         <source>An unknown failure.</source>
-        <translation type="unfinished"></translation>
+        <translation>发生未知错误。</translation>
     </message>
     <message>
         <source>Pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>图片</translation>
     </message>
     <message>
         <source>The pictures of the show in their order. Drag to reorder, drop files or folders here to add them, Delete removes the selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片中的图片，按播放顺序排列。拖动可调整顺序，将文件或文件夹拖放到此处即可添加，按 Delete 键移除所选图片。</translation>
     </message>
     <message>
         <source>Some files were not added</source>
-        <translation type="unfinished"></translation>
+        <translation>部分文件未添加</translation>
     </message>
     <message>
         <source>&amp;Music</source>
-        <translation type="unfinished"></translation>
+        <translation>音乐(&amp;M)</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>时长</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>大小</translation>
     </message>
     <message>
         <source>Music</source>
-        <translation type="unfinished"></translation>
+        <translation>音乐</translation>
     </message>
     <message>
         <source>The music played during the show, in this order.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片播放时按此顺序播放的音乐。</translation>
     </message>
     <message>
         <source>Add…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加…</translation>
     </message>
     <message>
         <source>Add music files</source>
-        <translation type="unfinished"></translation>
+        <translation>添加音乐文件</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>移除</translation>
     </message>
     <message>
         <source>Remove the selected tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>移除所选曲目</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation type="unfinished"></translation>
+        <translation>上移</translation>
     </message>
     <message>
         <source>Move the selected track up</source>
-        <translation type="unfinished"></translation>
+        <translation>将所选曲目上移</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation type="unfinished"></translation>
+        <translation>下移</translation>
     </message>
     <message>
         <source>Move the selected track down</source>
-        <translation type="unfinished"></translation>
+        <translation>将所选曲目下移</translation>
     </message>
     <message>
         <source>Add music</source>
-        <translation type="unfinished"></translation>
+        <translation>添加音乐</translation>
     </message>
     <message>
         <source>Settings of the show</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片设置</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Pictures and their size</source>
-        <translation type="unfinished"></translation>
+        <translation>图片及其大小</translation>
     </message>
     <message>
         <source>&amp;New</source>
-        <translation type="unfinished"></translation>
+        <translation>新建(&amp;N)</translation>
     </message>
     <message>
         <source>Start a new project</source>
-        <translation type="unfinished"></translation>
+        <translation>新建一个项目</translation>
     </message>
     <message>
         <source>&amp;Open…</source>
-        <translation type="unfinished"></translation>
+        <translation>打开(&amp;O)…</translation>
     </message>
     <message>
         <source>Open a project</source>
-        <translation type="unfinished"></translation>
+        <translation>打开一个项目</translation>
     </message>
     <message>
         <source>Open &amp;show…</source>
-        <translation type="unfinished"></translation>
+        <translation>打开幻灯片(&amp;S)…</translation>
     </message>
     <message>
         <source>Open an existing show to change it</source>
-        <translation type="unfinished"></translation>
+        <translation>打开已有的幻灯片进行修改</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存(&amp;S)</translation>
     </message>
     <message>
         <source>Save the project</source>
-        <translation type="unfinished"></translation>
+        <translation>保存项目</translation>
     </message>
     <message>
         <source>Save &amp;as…</source>
-        <translation type="unfinished"></translation>
+        <translation>另存为(&amp;A)…</translation>
     </message>
     <message>
         <source>Save the project under another name</source>
-        <translation type="unfinished"></translation>
+        <translation>以其他名称保存项目</translation>
     </message>
     <message>
         <source>&amp;Make show…</source>
-        <translation type="unfinished"></translation>
+        <translation>制作幻灯片(&amp;M)…</translation>
     </message>
     <message>
         <source>Make the show file</source>
-        <translation type="unfinished"></translation>
+        <translation>生成幻灯片文件</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>退出(&amp;Q)</translation>
     </message>
     <message>
         <source>Close the maker</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭幻灯片制作程序</translation>
     </message>
     <message>
         <source>Add &amp;pictures…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加图片(&amp;P)…</translation>
     </message>
     <message>
         <source>Add picture files</source>
-        <translation type="unfinished"></translation>
+        <translation>添加图片文件</translation>
     </message>
     <message>
         <source>Add pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>添加图片</translation>
     </message>
     <message>
         <source>Add &amp;folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件夹(&amp;F)…</translation>
     </message>
     <message>
         <source>Add every picture of a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件夹中的所有图片</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件夹</translation>
     </message>
     <message>
         <source>Add m&amp;usic…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加音乐(&amp;U)…</translation>
     </message>
     <message>
         <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>移除(&amp;R)</translation>
     </message>
     <message>
         <source>Remove the selected pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>移除所选图片</translation>
     </message>
     <message>
         <source>Select &amp;all</source>
-        <translation type="unfinished"></translation>
+        <translation>全选(&amp;A)</translation>
     </message>
     <message>
         <source>Select every picture</source>
-        <translation type="unfinished"></translation>
+        <translation>选择所有图片</translation>
     </message>
     <message>
         <source>Sort by &amp;name</source>
-        <translation type="unfinished"></translation>
+        <translation>按名称排序(&amp;N)</translation>
     </message>
     <message>
         <source>Sort the pictures by name</source>
-        <translation type="unfinished"></translation>
+        <translation>按名称对图片排序</translation>
     </message>
     <message>
         <source>Sort by &amp;date taken</source>
-        <translation type="unfinished"></translation>
+        <translation>按拍摄日期排序(&amp;D)</translation>
     </message>
     <message>
         <source>Sort the pictures by the date they were taken</source>
-        <translation type="unfinished"></translation>
+        <translation>按拍摄日期对图片排序</translation>
     </message>
     <message>
         <source>Re&amp;verse order</source>
-        <translation type="unfinished"></translation>
+        <translation>倒序排列(&amp;V)</translation>
     </message>
     <message>
         <source>Reverse the pictures&apos; order</source>
-        <translation type="unfinished"></translation>
+        <translation>颠倒图片的顺序</translation>
     </message>
     <message>
         <source>&amp;Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>预览(&amp;P)</translation>
     </message>
     <message>
         <source>Play the show as it is now, from the selected picture</source>
-        <translation type="unfinished"></translation>
+        <translation>按当前设置从所选图片开始播放幻灯片</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished">文件(&amp;F)</translation>
+        <translation>文件(&amp;F)</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑(&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Show</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片(&amp;S)</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>主工具栏</translation>
     </message>
     <message>
         <source>Main toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>主工具栏</translation>
     </message>
     <message>
         <source>%1[*] — Quorvex Maker</source>
-        <translation type="unfinished"></translation>
+        <translation>%1[*] — Quorvex 幻灯片制作</translation>
     </message>
     <message numerus="yes">
         <source>%n picture(s), %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 张图片，%1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n cannot be shown</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 张无法显示</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 首曲目</numerusform>
         </translation>
     </message>
     <message>
         <source>The project %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开项目 %1：%2</translation>
     </message>
     <message>
         <source>The project cannot be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法将项目保存为 %1：%2</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>A show is being made. Cancel it first.</source>
-        <translation type="unfinished"></translation>
+        <translation>正在制作幻灯片，请先取消制作。</translation>
     </message>
     <message>
         <source>not a music file</source>
-        <translation type="unfinished"></translation>
+        <translation>不是音乐文件</translation>
     </message>
     <message>
         <source>The show needs a password.</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片需要设置密码。</translation>
     </message>
     <message>
         <source>The show cannot be made yet:</source>
-        <translation type="unfinished"></translation>
+        <translation>暂时无法制作幻灯片：</translation>
     </message>
     <message>
         <source>Making %1</source>
-        <translation type="unfinished"></translation>
+        <translation>正在制作 %1</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Progress of making the show</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片制作进度</translation>
     </message>
     <message>
         <source>Slideshow</source>
-        <translation type="unfinished"></translation>
+        <translation>幻灯片</translation>
     </message>
     <message>
         <source>The show %1 could not be made: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法制作幻灯片 %1：%2</translation>
     </message>
     <message numerus="yes">
         <source>The show %1 was made: %n picture(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>幻灯片 %1 已制作完成：%n 张图片</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 首曲目。</numerusform>
         </translation>
     </message>
     <message>
         <source>Not stored:</source>
-        <translation type="unfinished"></translation>
+        <translation>未存入的文件：</translation>
     </message>
     <message>
         <source>It is a thin show: it plays where Quorvex is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>这是精简幻灯片：仅在装有 Quorvex 的电脑上播放。</translation>
     </message>
     <message>
         <source>No portable runtime is installed, so it is a thin show: it plays where Quorvex is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>未安装便携运行环境，因此这是精简幻灯片：仅在装有 Quorvex 的电脑上播放。</translation>
     </message>
     <message>
         <source>The password does not open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>该密码无法打开 %1。</translation>
     </message>
     <message>
         <source>The show %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开幻灯片 %1：%2</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>预览</translation>
     </message>
     <message>
         <source>There is no picture to show.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有可显示的图片。</translation>
     </message>
     <message>
         <source>No temporary folder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建临时文件夹：%1</translation>
     </message>
     <message>
         <source>Preparing the preview…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在准备预览…</translation>
     </message>
     <message>
         <source>Progress of preparing the preview</source>
-        <translation type="unfinished"></translation>
+        <translation>预览准备进度</translation>
     </message>
 </context>
 <context>
     <name>qv::maker::TPictureModel</name>
     <message>
         <source>The file is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在。</translation>
     </message>
     <message>
         <source>From the show %1</source>
-        <translation type="unfinished"></translation>
+        <translation>来自幻灯片 %1</translation>
     </message>
     <message>
         <source>Not stored: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>不会存入幻灯片：%1</translation>
     </message>
 </context>
 <context>
@@ -1431,15 +1431,15 @@
     </message>
     <message>
         <source>The caption: text and values of the picture such as ($C1), its file name. Use Insert to add a value.</source>
-        <translation type="unfinished">字幕内容：文字以及图片的信息，如 ($C2)，即文件名。用“插入”添加信息。 {1)?}</translation>
+        <translation>字幕内容：文字以及图片的信息，如 ($C1)，即文件名。用“插入”添加信息。</translation>
     </message>
     <message>
         <source>The password has characters a show cannot store (at %1). Please use Chinese, ASCII or pinyin letters.</source>
-        <translation type="unfinished"></translation>
+        <translation>密码中含有幻灯片无法存储的字符（位置：%1）。请使用中文、ASCII 字符或拼音字母。</translation>
     </message>
     <message>
         <source>The second entry has characters a show cannot store (at %1). Please use Chinese, ASCII or pinyin letters.</source>
-        <translation type="unfinished"></translation>
+        <translation>第二次输入的密码中含有幻灯片无法存储的字符（位置：%1）。请使用中文、ASCII 字符或拼音字母。</translation>
     </message>
 </context>
 </TS>
