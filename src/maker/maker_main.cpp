@@ -1,28 +1,17 @@
 // quorvex-maker [FILE.qvproj]: the desktop program that makes shows.
 #include <QApplication>
-#include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 
 #include "base/failure_guard.h"
+#include "maker/maker_app.h"
 #include "maker/maker_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("quorvex-maker");
-  QApplication::setApplicationDisplayName(QObject::tr("Quorvex Maker"));
-  QApplication::setOrganizationName("Quorvex");
-  QApplication::setDesktopFileName("quorvex-maker");
-
   // The maker's texts in the desktop's language, and Qt's own (the dialogs' buttons).
   QTranslator qtTranslator, makerTranslator;
-  const QLocale locale;
-  if (qtTranslator.load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
-  if (makerTranslator.load(locale, "quorvex-maker", "_", ":/i18n"))
-    QApplication::installTranslator(&makerTranslator);
+  qv::maker::SetUpMakerApplication(qtTranslator, makerTranslator);
 
   qv::maker::TMakerWindow window;
   const QStringList args = QApplication::arguments();

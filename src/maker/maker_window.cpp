@@ -900,9 +900,9 @@ void TMakerWindow::MakeFinished(bool ok, bool cancelled, const QString& error,
           tr("The show %1 could not be made: %2").arg(QFileInfo(FMakingOut).fileName(), error));
       return;
     }
-    QString text = tr("The show %1 was made: %n picture(s)", nullptr, report.Images)
+    QString text = tr("The show %1 was made with %n picture(s).", nullptr, report.Images)
                        .arg(QFileInfo(FMakingOut).fileName());
-    text += ", " + tr("%n track(s).", nullptr, report.Tracks);
+    if (report.Tracks > 0) text += " " + tr("Its music: %n track(s).", nullptr, report.Tracks);
     if (!report.Skipped.empty())
       text += "\n\n" + tr("Not stored:") + "\n" + ListText(report.Skipped);
     if (FMakingThin)

@@ -49,6 +49,10 @@
         <source>The file cannot be read: %1</source>
         <translation>无法读取文件：%1</translation>
     </message>
+    <message>
+        <source>Quorvex Maker</source>
+        <translation>Quorvex 幻灯片制作</translation>
+    </message>
 </context>
 <context>
     <name>qv::maker::TColorButton</name>
@@ -639,18 +643,6 @@
         <source>The show %1 could not be made: %2</source>
         <translation>无法制作幻灯片 %1：%2</translation>
     </message>
-    <message numerus="yes">
-        <source>The show %1 was made: %n picture(s)</source>
-        <translation>
-            <numerusform>幻灯片 %1 已制作完成：%n 张图片</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n track(s).</source>
-        <translation>
-            <numerusform>%n 首曲目。</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Not stored:</source>
         <translation>未存入的文件：</translation>
@@ -690,6 +682,18 @@
     <message>
         <source>Progress of preparing the preview</source>
         <translation>预览准备进度</translation>
+    </message>
+    <message numerus="yes">
+        <source>The show %1 was made with %n picture(s).</source>
+        <translation>
+            <numerusform>幻灯片 %1 已制作完成，共 %n 张图片。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its music: %n track(s).</source>
+        <translation>
+            <numerusform>音乐：%n 首曲目。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
