@@ -14,7 +14,10 @@ void SetUpMakerApplication(QTranslator& qt, QTranslator& maker) {
   const QLocale locale;
   if (qt.load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qt);
-  if (maker.load(locale, "quorvex-maker", "_", ":/i18n")) QApplication::installTranslator(&maker);
+  // Any other language gets the English texts with their plural forms.
+  if (maker.load(locale, "quorvex-maker", "_", ":/i18n") ||
+      maker.load("quorvex-maker_en", ":/i18n"))
+    QApplication::installTranslator(&maker);
   // After the translators: the display name is one of the maker's texts.
   QApplication::setApplicationDisplayName(QApplication::translate("qv::maker", "Quorvex Maker"));
 }

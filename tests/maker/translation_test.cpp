@@ -41,5 +41,26 @@ TEST(MakerTranslation, ChineseDesktopGetsChineseTexts) {
   QApplication::setApplicationDisplayName(QString());
 }
 
+// Any other desktop gets English with its plural forms, not "1 picture(s)".
+TEST(MakerTranslation, EnglishCountsAreSingularOrPlural) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  {
+    QTranslator qt, maker;
+    SetUpMakerApplication(qt, maker);
+    ASSERT_FALSE(maker.isEmpty()) << "no :/i18n/quorvex-maker_en.qm";
+    const char* ctx = "qv::maker::TMakerWindow";
+    EXPECT_EQ(QApplication::translate(ctx, "%n track(s)", nullptr, 1), "1 track");
+    EXPECT_EQ(QApplication::translate(ctx, "%n track(s)", nullptr, 3), "3 tracks");
+    EXPECT_EQ(QApplication::translate(ctx, "%n picture(s), %1", nullptr, 1).arg("2 MB"),
+              "1 picture, 2 MB");
+    EXPECT_EQ(QApplication::translate("qv::maker", "%n bytes", nullptr, 1), "1 byte");
+    QApplication::removeTranslator(&maker);
+    QApplication::removeTranslator(&qt);
+  }
+  QLocale::setDefault(before);
+  QApplication::setApplicationDisplayName(QString());
+}
+
 }  // namespace
 }  // namespace qv::maker
