@@ -710,7 +710,7 @@ void TMakerWindow::RefreshMusic() {
 // Durations are read one track after another by a media player that works off the
 // window's thread (Qt Multimedia's backend); the window only takes the answers.
 void TMakerWindow::ProbeDurations() {
-  if (!FProbing.empty()) return;
+  if (!ReadTrackDurations || !FProbing.empty()) return;
   for (const auto& it : FProject.Music) {
     if (it.FromShow() || FDurations.count(it.Key())) continue;
     if (!FProbe) {

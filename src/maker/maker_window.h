@@ -105,6 +105,9 @@ class TMakerWindow : public QMainWindow {
   std::function<void(const QString& show, const QString& text)> OfferMadeShow;
   // Makes thin shows (the player beside the maker) even when a runtime is installed.
   bool ForceThin = false;
+  // Track durations are read by Qt Multimedia's back end, which runs threads of its own
+  // (GStreamer, the sound server's client); tests that do not look at them turn it off.
+  bool ReadTrackDurations = true;
   // The player of thin shows and previews (default: beside the program).
   std::string Player;
   // Runs the preview's slideshow window (default: the real full-screen window, modal).

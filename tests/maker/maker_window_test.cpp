@@ -47,6 +47,8 @@ class MakerWindowTest : public ::testing::Test {
     w = std::make_unique<TMakerWindow>();
     w->Player = player;
     w->ForceThin = true;
+    // The music list's test reads durations; the others leave Qt Multimedia asleep.
+    w->ReadTrackDurations = false;
     w->ReportError = [this](const QString& title, const QString& text) {
       errors.push_back((title + ": " + text).toStdString());
     };
@@ -316,6 +318,7 @@ TEST_F(MakerWindowTest, KeysReachTheActionsAndEveryControlHasAName) {
 }
 
 TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
+  w->ReadTrackDurations = true;
   fs::copy_file(kData + "/audio/silence_wma9_stereo.wma", in + "/b.wma");
   fs::copy_file(kData + "/audio/jfk_vbr.mp3", in + "/c.mp3");
   w->AddMusic({QString::fromStdString(in + "/song.mp3"), QString::fromStdString(in + "/b.wma"),
@@ -355,6 +358,10 @@ TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
   EXPECT_TRUE(w->IsModified());
   ASSERT_EQ(w->Project().Music.size(), 2u);
   EXPECT_EQ(w->Project().Music[1].StoredName, "song.mp3");
+  // The durations come from the media back end, off the window's thread.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return w->MusicList()->topLevelItem(1)->text(1) == QString("0:11"); }, 15000))
+      << w->MusicList()->topLevelItem(1)->text(1).toStdString();
 }
 
 TEST_F(MakerWindowTest, DropsOnTheGridMoveRowsAndAddFilesWhereTheyFall) {
