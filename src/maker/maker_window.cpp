@@ -415,7 +415,10 @@ void TMakerWindow::BuildMenus() {
     a->setToolTip(tip);
     a->setStatusTip(tip);
     if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
-    const QString what = QString(text).remove('&').remove(QStringLiteral("…"));
+    // The toolbar's text without the mnemonic: "&New" and the Chinese "新建(&N)" alike.
+    static const QRegularExpression mnemonic(QStringLiteral("\\s*\\(&[^)]\\)|&"));
+    a->setIconText(QString(text).remove(mnemonic));
+    const QString what = QString(text).remove(mnemonic).remove(QStringLiteral("…"));
     connect(a, &QAction::triggered, this,
             [this, body, what] { UserAction("TMakerWindow action", what, body); });
     return a;

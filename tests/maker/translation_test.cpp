@@ -1,13 +1,15 @@
 // The maker's languages: on a Chinese desktop the translation built into the program's
-// resources reaches the menus, the window's title (the program's name included) and the
-// settings, whose accessible names lose the "(&X)" mnemonics; any other desktop gets
-// English with its counts in the singular or plural, not "1 picture(s)".
+// resources reaches the menus, the window's title (the program's name included), the
+// toolbar and the settings (the toolbar's texts and the accessible names without the
+// "(&X)" mnemonics); any other desktop gets English with its counts in the singular or
+// plural, not "1 picture(s)".
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QTranslator>
 
 #include "maker/maker_app.h"
@@ -46,6 +48,10 @@ TEST(MakerTranslation, ChineseDesktopGetsChineseTexts) {
   EXPECT_EQ(menus.value(0), QString::fromUtf8("文件(&F)")) << menus.join('|').toStdString();
   EXPECT_TRUE(window.windowTitle().endsWith(QString::fromUtf8("— Quorvex 幻灯片制作")))
       << window.windowTitle().toStdString();
+  // The toolbar shows the action's text without its mnemonic group.
+  auto* tools = window.findChild<QToolBar*>();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->actions().value(0)->iconText(), QString::fromUtf8("新建"));
   auto* title = window.findChild<QLineEdit*>("Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->accessibleName(), QString::fromUtf8("标题"));
