@@ -32,6 +32,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTabWidget>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -392,6 +394,9 @@ void TMakerWindow::BuildParts() {
   central->addWidget(scroll);
   central->setStretchFactor(0, 3);
   central->setStretchFactor(1, 1);
+  // The settings are never narrower than their tabs; the grid takes the rest.
+  if (auto* tabs = FPanel->findChild<QTabWidget*>())
+    scroll->setMinimumWidth(std::max(scroll->minimumWidth(), tabs->tabBar()->sizeHint().width() + 30));
   setCentralWidget(central);
 
   FStatus = new QLabel(this);
