@@ -62,9 +62,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, never linked: picture format plugins, the GStreamer decoders and
-# the CJK font of the user interface texts, Qt's own translated texts and the SVG
-# reader for the maker's icon.
+# the CJK font of the user interface texts, Qt's own translated texts, the SVG
+# reader for the maker's icon, and Qt's Wayland platform (a show on a Wayland desktop
+# runs as a native Wayland client).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-wqy-microhei, fontconfig, qt6-translations-l10n, libqt6svg6")
+    "qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-wqy-microhei, fontconfig, qt6-translations-l10n, libqt6svg6, qt6-wayland")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/display_platform.h"
 #include "launcher/runtime_format.h"
 
 extern char** environ;
@@ -323,8 +324,13 @@ void SetUpEnvironment(const std::string& root, const std::string& registry, cons
   auto clear = [&](const char* n) { env.Set(n, nullptr); };
   // The bundled libraries win over anything the host points at.
   clear("LD_LIBRARY_PATH");
-  // Only the xcb platform is bundled; Qt aborts when told to use another.
-  set("QT_QPA_PLATFORM", "xcb");
+  // The xcb and Wayland platforms are bundled; Qt aborts when told to use another.
+  auto host = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  set("QT_QPA_PLATFORM", qv::ChooseDisplayPlatform(host("QT_QPA_PLATFORM"), host("WAYLAND_DISPLAY"),
+                                                   host("XDG_SESSION_TYPE")));
   clear("QT_PLUGIN_PATH");
   clear("QT_QPA_PLATFORM_PLUGIN_PATH");
   clear("QT_QPA_PLATFORMTHEME");

@@ -2,7 +2,7 @@
 # Gathers the portable runtime into a folder, from the installed Debian packages:
 #   stage_runtime.sh STAGE PLAYER SOURCE_DIR [FFMPEG_DIR]
 # STAGE gets bin/ (the stripped player and qt.conf), lib/ (every shared library the
-# player, its Qt plugins, the GStreamer plugins and the ImageMagick coders need, except
+# player, its Qt plugins (the xcb and Wayland platforms among them), the GStreamer plugins and the ImageMagick coders need, except
 # the host's own set in host-libraries.txt), plugins/ (Qt), lib/gstreamer-1.0,
 # libexec/gst-plugin-scanner, lib/ImageMagick, etc/ImageMagick-6, share/fonts (the CJK
 # face the player registers) and share/doc (the copyright file of every package a file
@@ -36,17 +36,22 @@ for p in platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so \
   platforminputcontexts/libcomposeplatforminputcontextplugin.so \
   imageformats/libqgif.so imageformats/libqico.so imageformats/libqjpeg.so \
   imageformats/libqtga.so imageformats/libqtiff.so imageformats/libqwbmp.so \
-  imageformats/libqwebp.so imageformats/libqsvg.so imageformats/libqicns.so; do
+  imageformats/libqwebp.so imageformats/libqsvg.so imageformats/libqicns.so \
+  platforms/libqwayland-generic.so platforms/libqwayland-egl.so \
+  wayland-shell-integration/libxdg-shell.so wayland-shell-integration/libwl-shell-plugin.so \
+  wayland-shell-integration/libfullscreen-shell-v1.so \
+  wayland-decoration-client/libbradient.so \
+  wayland-graphics-integration-client/libqt-plugin-wayland-egl.so \
+  wayland-graphics-integration-client/libshm-emulation-server.so; do
   mkdir -p "$stage/plugins/$(dirname "$p")"
   copy "$qtplugins/$p" "$stage/plugins/$p"
 done
 
 # GStreamer: what the six music formats and the two sound outputs need.
-gst=(coreelements playback typefindfunctions audioconvert audioresample volume
-  videoconvertscale autodetect app pulseaudio alsa wavparse id3demux apetag audioparsers
-  ogg vorbis opus flac asf isomp4 mpg123)
-[ -n "$ffmpeg" ] && gst+=(libav)
+mapfile -t gst < <(grep -v '^#' "$here/gstreamer-plugins.txt" | grep -v '^$')
 for g in "${gst[@]}"; do
+  # The libav plugin comes only with the small FFmpeg it loads.
+  [ "$g" != libav ] || [ -n "$ffmpeg" ] || continue
   [ -f "$gstdir/libgst$g.so" ] || { echo "stage_runtime: GStreamer plugin $g is not installed" >&2; exit 1; }
   copy "$gstdir/libgst$g.so" "$stage/lib/gstreamer-1.0/libgst$g.so"
 done

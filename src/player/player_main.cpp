@@ -5,13 +5,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/launcher_environment.h"
 
 #include "db/database.h"
+#include "launcher/display_platform.h"
 #include "db/db_error.h"
 #include "player/export_dialogs.h"
 #include "player/main_win.h"
@@ -21,18 +26,48 @@
 
 namespace {
 
+// Start-up facts for test runs and bug reports; shown with
+// QT_LOGGING_RULES="quorvex.startup.info=true".
+Q_LOGGING_CATEGORY(lcStartup, "quorvex.startup", QtWarningMsg)
+
 // Qt ends the program with an abort when its platform has no display to connect to;
-// say so in words instead, for the platforms that need one.
-bool DisplayMissing() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
+// say so in words instead, for the platforms that need one. A list ("wayland;xcb") is
+// tried in order by Qt, so a display is missing only when every entry lacks its own.
+bool DisplayMissing(const std::string& platform) {
   auto empty = [](const char* name) {
     const char* v = std::getenv(name);
     return !v || !*v;
   };
-  if (!platform || !*platform) return empty("DISPLAY") && empty("WAYLAND_DISPLAY");
-  if (std::string(platform).rfind("xcb", 0) == 0) return empty("DISPLAY");
-  if (std::string(platform).rfind("wayland", 0) == 0) return empty("WAYLAND_DISPLAY");
-  return false;
+  if (platform.empty()) return empty("DISPLAY") && empty("WAYLAND_DISPLAY");
+  const std::string& list = platform;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(';', start), list.size());
+    const std::string entry = list.substr(start, end - start);
+    start = end + 1;
+    if (entry.rfind("xcb", 0) == 0) {
+      if (!empty("DISPLAY")) return false;
+    } else if (entry.rfind("wayland", 0) == 0) {
+      if (!empty("WAYLAND_DISPLAY")) return false;
+    } else if (!entry.empty()) {
+      return false;  // offscreen, minimal, ...: no display needed
+    }
+  }
+  return true;
+}
+
+// The platform Qt is to start: the host's QT_QPA_PLATFORM when set; otherwise a Wayland
+// session gets the native Wayland platform (sharp at the desktop's scale) with X as the
+// fallback, as a portable show's launcher chooses. Empty: Qt's own default.
+std::string DisplayPlatform(bool* chosen) {
+  auto host = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  *chosen = false;
+  if (!host("QT_QPA_PLATFORM").empty()) return host("QT_QPA_PLATFORM");
+  *chosen = true;
+  return qv::ChooseDisplayPlatform("", host("WAYLAND_DISPLAY"), host("XDG_SESSION_TYPE"));
 }
 
 }  // namespace
@@ -48,14 +83,29 @@ int main(int argc, char** argv) {
     }
     showFile = launched.ShowFile;
   }
-  if (DisplayMissing()) {
+  bool chosen = false;
+  const std::string platform = DisplayPlatform(&chosen);
+  if (DisplayMissing(platform)) {
     std::fprintf(stderr,
                  "quorvex: no display to show the slideshow on: start the show from a "
                  "desktop session (DISPLAY is not set)\n");
     return 1;
   }
-  QApplication app(argc, argv);
+  // A platform of our choosing goes to Qt as its -platform option rather than through
+  // the environment, which the programs the player starts (a file manager) inherit.
+  static std::vector<char*> args(argv, argv + argc);
+  static std::string platformArg = platform;
+  static char platformOption[] = "-platform";
+  if (chosen) {
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), {platformOption, platformArg.data()});
+    argc = int(args.size());
+  }
+  args.push_back(nullptr);
+  QApplication app(argc, args.data());
   QApplication::setApplicationName(QStringLiteral("quorvex"));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    qCInfo(lcStartup).noquote() << "platform" << QGuiApplication::platformName()
+                                << "device pixel ratio" << screen->devicePixelRatio();
   qv::SetHostEnvironment(launched.HostEnvironment);
   // A portable show carries a CJK face beside the player, so the Chinese texts show
   // where the host has none.

@@ -317,8 +317,18 @@ void TSlideShowEngine::SetPanelVisible(bool visible) {
 }
 
 void TSlideShowEngine::SetPaused(bool paused) {
+  const bool changed = paused != FPaused;
   FPaused = paused;
   SwallowFailures([&] { FPorts.Panel->SetPauseNoticeVisible(paused); });
+  // A paused show leaves the screen to the desktop's idle rules; playing again keeps it
+  // awake once more.
+  if (!changed || !FActivated || FClosed) return;
+  SwallowFailures([&] {
+    if (paused)
+      FPorts.Host->UnInhibitScreenSaver();
+    else
+      FPorts.Host->InhibitScreenSaver();
+  });
 }
 
 void TSlideShowEngine::ShowPlayButton(bool visible) {

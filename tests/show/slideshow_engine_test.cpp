@@ -184,6 +184,7 @@ TEST_F(ShowEngineTest, PauseAndResume) {
   EXPECT_TRUE(Panel.PlayButton);
   EXPECT_TRUE(Engine->PanelShown() && Panel.Visible);
   EXPECT_EQ(View.Cursor, TShowCursor::Default);
+  EXPECT_FALSE(Host.Inhibited);  // a paused show lets the screen sleep
   Clock.Advance(60000);
   EXPECT_EQ(Pictures(), "img0");
   EXPECT_TRUE(Panel.Visible);  // the idle timer leaves a paused show alone
@@ -192,6 +193,7 @@ TEST_F(ShowEngineTest, PauseAndResume) {
   EXPECT_FALSE(Engine->Paused() || Panel.Notice);
   EXPECT_FALSE(Panel.PlayButton);
   EXPECT_EQ(View.Cursor, TShowCursor::Hidden);
+  EXPECT_TRUE(Host.Inhibited);
   Clock.Advance(100);
   EXPECT_EQ(Pictures(), "img0 img1");
   EXPECT_EQ(Last().At, 61100);

@@ -103,6 +103,9 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   // Creation: no border, the whole monitor that holds the start page.
   if (!screen) screen = QGuiApplication::primaryScreen();
   setObjectName("SlideShow");
+  // The screen first: on Wayland a window cannot place itself, and the compositor puts a
+  // full-screen window on the output its screen names.
+  setScreen(screen);
   setGeometry(screen->geometry());
   setFont(SongFont(12, false));
   setAutoFillBackground(true);
@@ -259,6 +262,7 @@ void TSlideShow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (FShown) return;
   FShown = true;
+  GuardEvent("ScreenAwake", [&] { FAwake->SetWindow(windowHandle()); });
   GuardEvent("FormShow", [&] {
     FEngine->FormShow();
     LayOut();
