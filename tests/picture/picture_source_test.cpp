@@ -174,13 +174,13 @@ TEST(PictureSourcePortrait, APreloadedPortraitIsServedFromTheCacheAtFitZoom) {
   for (const bool turnedByTag : {false, true}) {
     SCOPED_TRACE(turnedByTag ? "stored 601 x 401, orientation 6" : "stored 401 x 601");
     TTempDir dir;
-    TShowSpec spec;
+    TShowSpec showSpec;
     for (const char* name : {"a.jpg", "b.jpg"})
-      spec.Images.push_back(
+      showSpec.Images.push_back(
           {name, 0, turnedByTag ? MakeJpeg(601, 401, 6) : MakeJpeg(401, 601)});
     const std::string path = dir.File("show.exe");
     TPictureSource::TOptions o;
-    o.Package = {path, WriteShow(path, spec)};
+    o.Package = {path, WriteShow(path, showSpec)};
     o.FitWithin = screen;
     o.Workers = 1;
     // Room for a few fitted pictures; a whole one is larger than either budget alone.
