@@ -84,7 +84,8 @@ std::vector<TBytes> MakePictures(TKind kind) {
         break;
       case TKind::Portrait:
         // 6000 and 4000 are whole numbers of blocks: the quarter turn is exact.
-        Run("jpegtran", {"-perfect", "-rotate", "90", "-copy", "none", "-outfile", turned, landscape});
+        Run("jpegtran",
+            {"-perfect", "-rotate", "90", "-copy", "none", "-outfile", turned, landscape});
         out.push_back(ReadAll(turned));
         break;
       case TKind::Exif6:

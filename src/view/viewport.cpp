@@ -1,9 +1,9 @@
 #include "view/viewport.h"
 
-#include "view/fit_rule.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "view/fit_rule.h"
 
 namespace qv {
 

@@ -17,15 +17,15 @@ TEST(FittedSize, DecoderAndViewportAgreeForOddSizesAndEveryOrientation) {
   } cases[] = {
       {{401, 599}, {128, 100}},  // portrait stored: 66.94 wide, so 67
       {{599, 401}, {128, 100}},  // landscape stored; portrait upright for 5 ... 8
-      {{333, 97}, {100, 100}},
-      {{97, 61}, {50, 50}},
+      {{333, 97}, {100, 100}},   // wide: fitted 100 x 29.13
+      {{97, 61}, {50, 50}},      // small and odd: fitted 50 x 31.44
       {{300, 200}, {640, 480}},  // fits already: as it is
   };
   for (const auto& c : cases)
     for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
-      SCOPED_TRACE(testing::Message() << c.Stored.width() << "x" << c.Stored.height() << " tag "
-                                      << orientation << " in " << c.Box.width() << "x"
-                                      << c.Box.height());
+      SCOPED_TRACE(testing::Message()
+                   << c.Stored.width() << "x" << c.Stored.height() << " tag " << orientation
+                   << " in " << c.Box.width() << "x" << c.Box.height());
       const bool quarter = orientation >= 5;
       const QSize upright = quarter ? c.Stored.transposed() : c.Stored;
       const TPicture p =
@@ -36,8 +36,8 @@ TEST(FittedSize, DecoderAndViewportAgreeForOddSizesAndEveryOrientation) {
       v.SetView(c.Box.width(), c.Box.height());
       v.SetPicture(upright.width(), upright.height());
       EXPECT_EQ(p.Image.size(), QSize(v.ScaledWidth(), v.ScaledHeight()));
-      const TPixelSize rule = FittedSize(upright.width(), upright.height(), c.Box.width(),
-                                         c.Box.height());
+      const TPixelSize rule =
+          FittedSize(upright.width(), upright.height(), c.Box.width(), c.Box.height());
       EXPECT_EQ(p.Image.size(), QSize(rule.Width, rule.Height));
     }
 }

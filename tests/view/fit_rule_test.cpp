@@ -12,11 +12,11 @@ namespace {
 TEST(FitRule, FittedSizeIsTheViewportsSizeAtFitZoom) {
   const TPixelSize boxes[] = {{1280, 1024}, {1920, 1080}, {200, 100}, {99, 77}};
   const TPixelSize pictures[] = {{4000, 6000}, {6000, 4000}, {3001, 4999}, {5761, 3839},
-                                 {480, 640},   {371, 150},   {3, 2000},   {2000, 3}};
+                                 {480, 640},   {371, 150},   {3, 2000},    {2000, 3}};
   for (const TPixelSize& box : boxes)
     for (const TPixelSize& pic : pictures) {
-      SCOPED_TRACE(testing::Message() << pic.Width << "x" << pic.Height << " in " << box.Width
-                                      << "x" << box.Height);
+      SCOPED_TRACE(testing::Message()
+                   << pic.Width << "x" << pic.Height << " in " << box.Width << "x" << box.Height);
       const TPixelSize fitted = FittedSize(pic.Width, pic.Height, box.Width, box.Height);
       EXPECT_LE(fitted.Width, box.Width);
       EXPECT_LE(fitted.Height, box.Height);

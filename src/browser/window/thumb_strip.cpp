@@ -191,7 +191,8 @@ QImage TThumbStrip::ThumbnailPicture(int i) const {
   if (i < 0 || i >= Count()) return {};
   const TItem& item = FItems[size_t(i)];
   if (item.Done || !item.Data || item.Data->empty()) return item.Record.Bitmap;
-  return SwallowFailuresOr(QImage(), "DecodeThumbnail", [&] { return DecodeThumbnail(*item.Data); });
+  return SwallowFailuresOr(QImage(), "DecodeThumbnail",
+                           [&] { return DecodeThumbnail(*item.Data); });
 }
 
 bool TThumbStrip::AllDecoded() const {
