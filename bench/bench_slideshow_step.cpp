@@ -1,7 +1,11 @@
 // Step latency of the slideshow: from a viewer's step request to the new picture
 // composed and painted in the view, on a show of 24-megapixel JPEGs on a 1920 x 1080
 // screen, effects off; with the next picture decoded ahead on the worker thread, and
-// with the picture decoded when its step comes. Prints both medians and the ratio.
+// with the picture decoded when its step comes. Three kinds of picture: landscape
+// (stored 6000 x 4000), portrait (the same turned by jpegtran: stored 4000 x 6000) and
+// exif6 (the landscape file with EXIF orientation 6, set by exiftool: upright 4000 x
+// 6000). Prints the medians, decode-ahead against on the spot, and each portrait kind
+// against landscape.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -32,23 +37,62 @@ using namespace qv;
 
 constexpr int kPictures = 4;
 
-// 6000 x 4000 JPEGs made from the bundled 22-megapixel photo, each a little different.
-std::vector<TBytes> MakePictures() {
+enum class TKind { Landscape, Portrait, Exif6 };
+const char* const kKindNames[] = {"landscape", "portrait", "exif6"};
+
+// Runs a standard tool over one JPEG file; the bench stops when it is missing.
+void Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed (libjpeg-turbo-progs and libimage-exiftool-perl needed)\n",
+                 qPrintable(program));
+    std::exit(1);
+  }
+}
+
+TBytes ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    std::exit(1);
+  }
+  const QByteArray b = f.readAll();
+  return TBytes(b.begin(), b.end());
+}
+
+// 6000 x 4000 JPEGs made from the bundled 22-megapixel photo, each a little different,
+// and the portrait kinds made from those files.
+std::vector<TBytes> MakePictures(TKind kind) {
   QImage photo(QV_TEST_DATA "/pictures/canon_eos_5d_mark_iii_22mp.jpg");
   if (photo.isNull()) {
     std::fprintf(stderr, "cannot read the bundled photo\n");
     std::exit(1);
   }
   QImage big = photo.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QTemporaryDir dir;
   std::vector<TBytes> out;
   for (int i = 0; i < kPictures; ++i) {
     QImage v = (i % 2) ? big.mirrored(true, false) : big;
     if (i >= 2) v = v.mirrored(false, true);
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    v.save(&buf, "JPEG", 90);
-    out.emplace_back(jpeg.begin(), jpeg.end());
+    const QString landscape = dir.filePath(QString("p%1.jpg").arg(i));
+    const QString turned = dir.filePath(QString("t%1.jpg").arg(i));
+    v.save(landscape, "JPEG", 90);
+    switch (kind) {
+      case TKind::Landscape:
+        out.push_back(ReadAll(landscape));
+        break;
+      case TKind::Portrait:
+        // 6000 and 4000 are whole numbers of blocks: the quarter turn is exact.
+        Run("jpegtran",
+            {"-perfect", "-rotate", "90", "-copy", "none", "-outfile", turned, landscape});
+        out.push_back(ReadAll(turned));
+        break;
+      case TKind::Exif6:
+        Run("exiftool", {"-q", "-n", "-Orientation=6", "-o", turned, landscape});
+        out.push_back(ReadAll(turned));
+        break;
+    }
   }
   return out;
 }
@@ -60,8 +104,10 @@ struct TShowRig {
   test::TFakeClock Clock;
   std::unique_ptr<TSlideShow> Window;
 
-  explicit TShowRig(bool decodeAhead) {
-    static const std::vector<TBytes> pictures = MakePictures();
+  TShowRig(TKind kind, bool decodeAhead) {
+    static std::map<TKind, std::vector<TBytes>> made;
+    if (!made.count(kind)) made[kind] = MakePictures(kind);
+    const std::vector<TBytes>& pictures = made[kind];
     test::TShowSpec showSpec;
     for (int i = 0; i < kPictures; ++i)
       showSpec.Images.push_back({"p" + std::to_string(i) + ".jpg", 0, pictures[size_t(i)]});
@@ -88,11 +134,11 @@ struct TShowRig {
   }
 };
 
-// Median step times in ms, by decode-ahead on (true) and off.
-std::map<bool, double> Medians;
+// Median step times in ms, by kind and decode-ahead on (true) and off.
+std::map<std::pair<TKind, bool>, double> Medians;
 
-void Step(benchmark::State& state, bool decodeAhead) {
-  TShowRig rig(decodeAhead);
+void Step(benchmark::State& state, TKind kind, bool decodeAhead) {
+  TShowRig rig(kind, decodeAhead);
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
@@ -108,22 +154,26 @@ void Step(benchmark::State& state, bool decodeAhead) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  Medians[decodeAhead] = ms.empty() ? 0 : ms[ms.size() / 2];
-  state.counters["median_ms"] = Medians[decodeAhead];
+  Medians[{kind, decodeAhead}] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = Medians[{kind, decodeAhead}];
 }
 
 void BM_StepDecodedAhead(benchmark::State& state) {
-  Step(state, true);
+  Step(state, TKind(state.range(0)), true);
 }
 void BM_StepDecodedOnTheSpot(benchmark::State& state) {
-  Step(state, false);
+  Step(state, TKind(state.range(0)), false);
 }
 BENCHMARK(BM_StepDecodedAhead)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
     ->UseManualTime()
     ->Iterations(24)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepDecodedOnTheSpot)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
     ->UseManualTime()
     ->Iterations(12)
     ->Repetitions(1)
@@ -145,10 +195,17 @@ int main(int argc, char** argv) {
   // The summary compares medians: one slow step (the worker still busy) must not hide
   // the typical one.
   return qv::bench::TRatioReporter::Main(argc, argv, [](const qv::bench::TRatioReporter::TTimes&) {
-    const double ahead = Medians[true], spot = Medians[false];
-    std::printf(
-        "\nmedian step with decode-ahead: %.2f ms (target <= 16 ms); decoded on the spot: %.2f ms; "
-        "ratio %.1fx (target >= 5x)\n",
-        ahead, spot, ahead > 0 ? spot / ahead : 0.0);
+    // A step decoded ahead takes a few milliseconds of any kind: the ratio to landscape
+    // is read beside the 16 ms target, which every kind must meet.
+    std::printf("\nkind 0 landscape, 1 portrait (stored turned), 2 exif6 (EXIF orientation 6)\n");
+    const double landscape = Medians[{TKind::Landscape, true}];
+    for (TKind kind : {TKind::Landscape, TKind::Portrait, TKind::Exif6}) {
+      const double ahead = Medians[{kind, true}], spot = Medians[{kind, false}];
+      std::printf(
+          "%-9s median step with decode-ahead: %6.2f ms (target <= 16 ms); on the spot: %7.2f ms; "
+          "ratio %5.1fx (target >= 5x); / landscape %.2fx\n",
+          kKindNames[int(kind)], ahead, spot, ahead > 0 ? spot / ahead : 0.0,
+          landscape > 0 ? ahead / landscape : 0.0);
+    }
   });
 }

@@ -80,18 +80,7 @@ void TFullScreenLogic::ListViewChange(int index) {
     SwallowFailures([&] {
       FCatalogue.LoadImage(CurIndex);
       MagnifiedCopyValid = false;
-      switch (FOptions.BestFitWhenOpen) {
-        case 0:
-          if (FView.Zoom() != 100) FView.SetZoom(100);
-          FView.SetScroll(0, 0);
-          break;
-        case 5:
-          break;
-        default: {
-          const double f = FitZoom();
-          if (FView.Zoom() != f) FView.SetZoom(f);
-        }
-      }
+      ApplyOpenZoom();
       if (InfoPanelShown())
         FillInfoPanel();
       else
@@ -103,6 +92,36 @@ void TFullScreenLogic::ListViewChange(int index) {
   }
   SwallowFailures([&] { UpdateStatusLine(); });
   FFrame.EndBusy();
+}
+
+void TFullScreenLogic::ApplyOpenZoom() {
+  switch (FOptions.BestFitWhenOpen) {
+    case 0:
+      if (FView.Zoom() != 100) FView.SetZoom(100);
+      FView.SetScroll(0, 0);
+      break;
+    case 5:
+      break;
+    default: {
+      const double f = FitZoom();
+      if (FView.Zoom() != f) FView.SetZoom(f);
+    }
+  }
+}
+
+void TFullScreenLogic::PictureArrived(bool sizeChanged) {
+  if (CurIndex < 0) return;
+  FView.LockPainting();
+  SwallowFailures([&] {
+    MagnifiedCopyValid = false;
+    if (sizeChanged) ApplyOpenZoom();
+    if (InfoPanelShown())
+      FillInfoPanel();
+    else
+      InfoDirty = true;
+  });
+  FView.UnlockPainting();
+  SwallowFailures([&] { UpdateStatusLine(); });
 }
 
 void TFullScreenLogic::UpdateStatusLine() {

@@ -48,6 +48,11 @@ class TFullScreenLogic {
   // ---- strip ----
   // An item became the focused one.
   void ListViewChange(int index);
+  // The picture shown was replaced by the one it stood in for (a step to a picture not
+  // decoded ahead shows its thumbnail until the picture arrives): the information panel
+  // and the status line follow it, and when its size differs from the stand-in's the
+  // zoom is set again as for a new picture.
+  void PictureArrived(bool sizeChanged);
   void UpdateStatusLine();
   void SelectThumbnail(int index, bool select);
   void BrowseFirst();
@@ -106,6 +111,8 @@ class TFullScreenLogic {
   TWindowTimer& RegularTimer() { return *FRegularTimer; }
 
  private:
+  // The zoom bestFitWhenOpen gives a newly shown picture.
+  void ApplyOpenZoom();
   bool WholeVisible(double tolerance) const;
   bool HoldsPicture() const;
   void ZoomAboutCentre(double percent);

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
+#include "view/fit_rule.h"
+
 namespace qv {
 
 double FitZoom(int w, int h, int W, int H, int bestFitWhenOpen) {
   if (w <= 0 || h <= 0) return 100;
   const double sx = double(W) / w, sy = double(H) / h;
+  // The whole-picture fit is the viewport's and the decoder's own (view/fit_rule.h), so
+  // the fitted copy decoded for the screen is exactly as large as the view shows it.
   if (w <= W && h <= H)
-    return bestFitWhenOpen == 2 ? std::min(kMaxZoom, 100 * std::min(sx, sy)) : 100;
+    return bestFitWhenOpen == 2 ? std::min(kMaxZoom, FitPercent(w, h, W, H)) : 100;
   switch (bestFitWhenOpen) {
     case 3:
       return w > W ? std::min(kMaxZoom, 100 * sx) : 100;
     case 4:
       return h > H ? std::min(kMaxZoom, 100 * sy) : 100;
     default:
-      return std::min(kMaxZoom, 100 * std::min(sx, sy));
+      return std::min(kMaxZoom, FitPercent(w, h, W, H));
   }
 }
 

@@ -23,11 +23,15 @@ struct TDecoded {
   std::string Format;  // set when the decoder told the format apart itself
 };
 
-// The largest size within box with full's aspect; full itself when it already fits or
-// box is not a valid non-empty size. Never below 1 x 1.
+// The size of full reduced to fit box, by the rule the viewport measures with
+// (view/fit_rule.h: sides rounded to the nearest pixel); full itself when it already fits
+// or box is not a valid non-empty size. Never below 1 x 1.
 QSize FitSize(QSize full, QSize box);
 // image scaled down to FitSize(image.size(), box) with smoothing.
 QImage ScaleToFit(const QImage& image, QSize box);
+// image scaled to exactly target with smoothing (palette pictures leave their palette
+// first); image itself when it has that size already.
+QImage ScaleTo(const QImage& image, QSize target);
 
 // Qt's image readers (JPEG, PNG, GIF, BMP, ICO, CUR, TIFF, PBM/PGM/PPM, WBMP, WebP,
 // ...). format is a name of DetectPictureFormat or "" to let Qt recognise the

@@ -3,6 +3,7 @@
 #include <QImageReader>
 
 #include "picture/picture_decode.h"
+#include "view/fit_rule.h"
 
 namespace qv {
 
@@ -125,14 +126,16 @@ bool DecodeWithQt(const QByteArray& data, const std::string& format, QSize fit, 
 
 QSize FitSize(QSize full, QSize box) {
   if (!box.isValid() || box.isEmpty() || full.isEmpty()) return full;
-  if (full.width() <= box.width() && full.height() <= box.height()) return full;
-  QSize s = full.scaled(box, Qt::KeepAspectRatio);
-  return s.expandedTo(QSize(1, 1));
+  const TPixelSize s = FittedSize(full.width(), full.height(), box.width(), box.height());
+  return QSize(s.Width, s.Height);
 }
 
 QImage ScaleToFit(const QImage& image, QSize box) {
-  QSize target = FitSize(image.size(), box);
-  if (target == image.size()) return image;
+  return ScaleTo(image, FitSize(image.size(), box));
+}
+
+QImage ScaleTo(const QImage& image, QSize target) {
+  if (target == image.size() || target.isEmpty()) return image;
   if (image.colorCount() > 0 || image.depth() < 8) {
     const QImage::Format direct =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;

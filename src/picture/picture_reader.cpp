@@ -103,6 +103,13 @@ TPicture ReadPicture(const QByteArray& data, QSize fitWithin) {
             ok = DecodeWithQt(data, format, fitWithin, dec);
         }
         if (!ok || dec.Image.isNull()) return Blank(format);
+        // A decoder's own reduction (a RAW preview, half-size developing) may land a pixel
+        // off the fitted size the view measures: the copy gets exactly that size.
+        if (fitWithin.isValid() && !fitWithin.isEmpty() && !dec.FullSize.isEmpty()) {
+          const QSize fitted = FitSize(dec.FullSize, fitWithin);
+          if (fitted != dec.FullSize && dec.Image.size() != fitted)
+            dec.Image = ScaleTo(dec.Image, fitted);
+        }
 
         if (format.empty() || format == "tiff") format = dec.Format;
         if (format == "jpeg") {

@@ -135,22 +135,36 @@ void TPictureSource::Deliver(const TJobPtr& job) {
 
 TDocumentPtr TPictureSource::FindLocked(const TPictureWish& wish) const {
   auto& cache = const_cast<std::list<TDocumentPtr>&>(FCache);
-  for (auto it = cache.begin(); it != cache.end(); ++it) {
-    const TDocumentPtr& d = *it;
-    if (d->Record != wish.Record) continue;
-    if (d->Level != wish.Level && d->Level != TPictureLevel::Full) continue;
-    cache.splice(cache.begin(), cache, it);  // used now
-    return cache.front();
-  }
-  return nullptr;
+  // The document of the level wished for first; a whole one serves a fitted wish too.
+  auto found = std::find_if(cache.begin(), cache.end(), [&](const TDocumentPtr& d) {
+    return d->Record == wish.Record && d->Level == wish.Level;
+  });
+  if (found == cache.end())
+    found = std::find_if(cache.begin(), cache.end(), [&](const TDocumentPtr& d) {
+      return d->Record == wish.Record && d->Level == TPictureLevel::Full;
+    });
+  if (found == cache.end()) return nullptr;
+  cache.splice(cache.begin(), cache, found);  // used now
+  return cache.front();
+}
+
+bool TPictureSource::LargeWhole(const TPictureDocument& doc) const {
+  const QSize fit = FOptions.FitWithin;
+  return doc.Level == TPictureLevel::Full && fit.isValid() && !fit.isEmpty() &&
+         (doc.Image.width() > fit.width() || doc.Image.height() > fit.height());
 }
 
 void TPictureSource::StoreLocked(const TDocumentPtr& doc) {
-  // A document replaces one of the same record it is at least as good as.
+  // A document replaces one of the same record and level; a whole picture no larger than
+  // the fitted bound replaces the fitted one too. A large whole picture leaves the fitted
+  // copy in place: it is small, and outlives the whole one in the cache.
+  const bool large = LargeWhole(*doc);
   for (auto it = FCache.begin(); it != FCache.end();) {
     const TDocumentPtr& d = *it;
-    if (d->Record == doc->Record && (d->Level == doc->Level || doc->Level == TPictureLevel::Full)) {
+    if (d->Record == doc->Record &&
+        (d->Level == doc->Level || (doc->Level == TPictureLevel::Full && !large))) {
       FCachedBytes -= d->Bytes();
+      if (LargeWhole(*d)) FWholeBytes -= d->Bytes();
       it = FCache.erase(it);
     } else {
       ++it;
@@ -158,9 +172,21 @@ void TPictureSource::StoreLocked(const TDocumentPtr& doc) {
   }
   FCache.push_front(doc);
   FCachedBytes += doc->Bytes();
-  while (FCachedBytes > FOptions.BudgetBytes && FCache.size() > 1) {
-    FCachedBytes -= FCache.back()->Bytes();
-    FCache.pop_back();
+  if (large) FWholeBytes += doc->Bytes();
+  TrimLocked(large);
+}
+
+void TPictureSource::TrimLocked(bool largeWhole) {
+  const int64_t budget = largeWhole ? FOptions.WholeBudgetBytes : FOptions.BudgetBytes;
+  auto kindBytes = [&] { return largeWhole ? FWholeBytes : FCachedBytes - FWholeBytes; };
+  auto ofKind = [&](const TDocumentPtr& d) { return LargeWhole(*d) == largeWhole; };
+  while (kindBytes() > budget) {
+    auto oldest = std::find_if(FCache.rbegin(), FCache.rend(), ofKind);
+    auto newest = std::find_if(FCache.begin(), FCache.end(), ofKind);
+    if (oldest == FCache.rend() || *oldest == *newest) break;  // the last used stays
+    FCachedBytes -= (*oldest)->Bytes();
+    if (largeWhole) FWholeBytes -= (*oldest)->Bytes();
+    FCache.erase(std::next(oldest).base());
   }
 }
 
@@ -191,6 +217,7 @@ void TPictureSource::Clear() {
   std::lock_guard lock(FMutex);
   FCache.clear();
   FCachedBytes = 0;
+  FWholeBytes = 0;
 }
 
 // ---------------------------------------------------------------- asking

@@ -5,7 +5,9 @@
 // no larger than the screen, with the decoder's own downscaling where it has one) or
 // full (every pixel, for zoom and the magnifier). Reading the stored file (decrypting,
 // inflating) and decoding run on worker threads, each with a reader (and so a cursor) of
-// its own. A small cache keeps the documents used last within a byte budget.
+// its own. A small cache keeps the documents used last within a byte budget; whole
+// pictures larger than the fitted bound have a budget of their own, so that one of them
+// (a 24-megapixel photo is 96 MB) never pushes out the fitted pictures decoded ahead.
 //
 // Windows ask in three ways: Get (the picture now: from the cache, by waiting for the
 // worker already at it, or by decoding on the calling thread), Request (a callback on the
@@ -63,8 +65,11 @@ class TPictureSource {
     TPackageRef Package;
     // The fitted level's bound in device pixels; empty: the fitted level is full size.
     QSize FitWithin;
-    // The cache's budget; the document used last is kept even when it alone is larger.
+    // The cache's budget for fitted documents (and whole ones no larger than the fitted
+    // bound); the one used last is kept even when it alone is larger.
     int64_t BudgetBytes = 96LL << 20;
+    // The budget for whole pictures larger than the fitted bound, the same way.
+    int64_t WholeBudgetBytes = 96LL << 20;
     // Worker threads; 0: one fewer than the cores, at least 1 and at most 3.
     int Workers = 0;
   };
@@ -77,7 +82,8 @@ class TPictureSource {
 
   QSize FitWithin() const { return FOptions.FitWithin; }
 
-  // The cached document, or null. A full document serves a fitted wish too.
+  // The cached document, or null. A full document serves a fitted wish when no fitted
+  // one of the record is cached.
   TDocumentPtr Find(int32_t record, TPictureLevel level) const;
   // The document, now. Never null (a record that cannot be read gives a document with
   // Read false and the blank picture).
@@ -116,6 +122,10 @@ class TPictureSource {
                     const std::function<bool()>& dropped);
   TDocumentPtr FindLocked(const TPictureWish& wish) const;
   void StoreLocked(const TDocumentPtr& doc);
+  // Whether the document counts against WholeBudgetBytes.
+  bool LargeWhole(const TPictureDocument& doc) const;
+  // Drops the documents of one kind used longest ago until that kind keeps to its budget.
+  void TrimLocked(bool largeWhole);
   TJobPtr JobLocked(const TPictureWish& wish) const;
   void Deliver(const TJobPtr& job);
 
@@ -131,6 +141,7 @@ class TPictureSource {
   std::vector<TJobPtr> FRunning;   // under way on a worker
   std::list<TDocumentPtr> FCache;  // most recently used first
   int64_t FCachedBytes = 0;
+  int64_t FWholeBytes = 0;  // the part of FCachedBytes held by large whole pictures
   int64_t FDecodes = 0;
   std::vector<std::thread> FWorkers;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/fit_rule.h"
+
 namespace qv {
 
 void TViewport::SetPicture(int width, int height) {
@@ -34,10 +36,9 @@ void TViewport::SetFitMode(bool on) {
 }
 
 void TViewport::Refit() {
-  const double vw = FViewW, vh = FViewH;
   double zoom = 100;
-  if (vw >= 1 && vh >= 1 && (FPicW > vw || FPicH > vh || FEnlarge))
-    zoom = 100 * std::min(vw / FPicW, vh / FPicH);
+  if (FViewW >= 1 && FViewH >= 1 && (FPicW > FViewW || FPicH > FViewH || FEnlarge))
+    zoom = FitPercent(FPicW, FPicH, FViewW, FViewH);
   FZoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   FScroll = {};
 }
@@ -77,11 +78,11 @@ bool TViewport::ZoomToRect(double x, double y, double w, double h) {
 }
 
 int TViewport::ScaledWidth() const {
-  return std::max(1, int(std::lround(std::min(FPicW * FZoom / 100, 1e9))));
+  return ScaledLength(FPicW, FZoom);
 }
 
 int TViewport::ScaledHeight() const {
-  return std::max(1, int(std::lround(std::min(FPicH * FZoom / 100, 1e9))));
+  return ScaledLength(FPicH, FZoom);
 }
 
 TViewPoint TViewport::Origin() const {

@@ -52,7 +52,8 @@ class TViewport {
   // pixels or less on a side.
   bool ZoomToRect(double x, double y, double w, double h);
 
-  // The picture at the zoom, in screen pixels (at least 1 x 1), and where its top left
+  // The picture at the zoom, in screen pixels (at least 1 x 1; the rule of
+  // view/fit_rule.h, which the decoder's fitted copy follows too), and where its top left
   // corner lies in the view.
   int ScaledWidth() const;
   int ScaledHeight() const;

@@ -85,6 +85,28 @@ TEST(BrowserLogic, ZoomOnANewImageByBestFitWhenOpen) {
   }
 }
 
+// A stand-in (the thumbnail) was shown while the picture decoded; when the picture
+// arrives the zoom is set again only if its size differs, and the panel and status follow.
+TEST(BrowserLogic, APictureArrivingForItsStandInKeepsTheZoomUnlessItsSizeDiffers) {
+  TBrowserRig rig(3, 4000, 3000, {1, 0});
+  rig.Logic->BrowseNext();
+  ASSERT_DOUBLE_EQ(rig.View.ZoomValue, kFit);
+  rig.View.ZoomValue = 200;  // the user zoomed in before the picture came
+  rig.Logic->InfoDirty = false;
+  const int writes = rig.Frame.StatusWrites, repaints = rig.View.Repaints;
+  rig.Logic->PictureArrived(false);
+  EXPECT_DOUBLE_EQ(rig.View.ZoomValue, 200);
+  EXPECT_TRUE(rig.Logic->InfoDirty);  // the panel is parked: filled when it comes in
+  EXPECT_EQ(rig.Frame.StatusWrites, writes + 1);
+  EXPECT_EQ(rig.View.Repaints, repaints + 1);
+  EXPECT_EQ(rig.View.Locks, 0);
+
+  rig.View.PicW = 3000, rig.View.PicH = 4000;  // the record told the stored size
+  rig.Logic->PictureArrived(true);
+  EXPECT_DOUBLE_EQ(rig.View.ZoomValue, rig.Logic->FitZoom());
+  EXPECT_LT(rig.View.ZoomValue, kFit);
+}
+
 TEST(BrowserLogic, Keys) {
   struct Case {
     TKey key;

@@ -4,6 +4,7 @@
 
 #include <libheif/heif.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <cstdint>
@@ -195,6 +196,29 @@ inline bool SetJpegOrientation(TBytes& jpeg, uint16_t value) {
     return false;
   }
   return false;
+}
+
+// A JPEG of the test card, stored w x h, with an EXIF block that holds only the
+// orientation tag (1 ... 8); no EXIF block for 0.
+inline TBytes MakeJpeg(int w, int h, uint16_t orientation = 0) {
+  QImage card(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) card.setPixelColor(x, y, CardColor(x, y, w, h));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  card.save(&buffer, "JPEG", 90);
+  TBytes out(jpeg.begin(), jpeg.end());
+  if (orientation == 0) return out;
+  TTiffBuilder tiff;
+  tiff.Short(0x112, {orientation});
+  const TBytes exif = tiff.Build();
+  TBytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  const size_t length = app1.size() - 2 + exif.size();
+  app1[2] = uint8_t(length >> 8), app1[3] = uint8_t(length);
+  app1.insert(app1.end(), exif.begin(), exif.end());
+  out.insert(out.begin() + 2, app1.begin(), app1.end());  // right after the start marker
+  return out;
 }
 
 // The test card encoded as HEIF (HEVC) or AVIF (AV1) with libheif, carrying an EXIF

@@ -189,10 +189,10 @@ TEST(PictureReader, FittedDecodeStaysInItsBoxAndKeepsTheFullSizeInTheFacts) {
       // Orientation 8: the size asked of the decoder is turned too (thumbnail sizes).
       {"canon_powershot_a85_orient8_stale.jpg", {293, 180}, {240, 180}, {2272, 1704}},
       {"canon_powershot_a85_orient8_stale.jpg", {120, 90}, {120, 90}, {2272, 1704}},
-      {"samsung_gt-i9000_orient6.jpg", {120, 90}, {67, 90}, {480, 640}},
-      {"tiff_g4_orientation6.tif", {100, 100}, {100, 14}, {590, 88}},
+      {"samsung_gt-i9000_orient6.jpg", {120, 90}, {68, 90}, {480, 640}},  // 67.5: to nearest
+      {"tiff_g4_orientation6.tif", {100, 100}, {100, 15}, {590, 88}},
       {"jp2_test_card_lossless.jp2", {120, 90}, {120, 90}, {640, 480}},
-      {"pcx_8bit_palette_odd_stride.pcx", {120, 90}, {120, 48}, {371, 150}},
+      {"pcx_8bit_palette_odd_stride.pcx", {120, 90}, {120, 49}, {371, 150}},
       {"ico_multisize_pillow.ico", {48, 48}, {48, 48}, {256, 256}},
       // Never enlarged.
       {"gif_still_hopper.gif", {1920, 1080}, {128, 128}, {128, 128}},

@@ -12,7 +12,9 @@
 #include <random>
 
 #include "picture/picture_reader.h"
+#include "picture_fixtures.h"
 #include "support/show_fixture.h"
+#include "view/viewport.h"
 
 namespace qv::test {
 namespace {
@@ -79,8 +81,12 @@ TEST_F(PictureSourceTest, DocumentsAreFittedOrWholeAndCarryTheRecordsFacts) {
   TDocumentPtr whole = source.Get(0, TPictureLevel::Full);
   EXPECT_EQ(whole->Level, TPictureLevel::Full);
   EXPECT_EQ(whole->Image.size(), QSize(5760, 3840));
-  // Now the whole one serves a fitted wish too.
-  EXPECT_EQ(source.Find(0, TPictureLevel::Fitted), whole);
+  // The fitted copy stays beside it; a whole picture serves a fitted wish when it is
+  // the only one of its record.
+  EXPECT_EQ(source.Find(0, TPictureLevel::Fitted), a);
+  EXPECT_EQ(source.Find(0, TPictureLevel::Full), whole);
+  TDocumentPtr wholeD = source.Get(3, TPictureLevel::Full);
+  EXPECT_EQ(source.Find(3, TPictureLevel::Fitted), wholeD);
 
   // The same pixels the reader gives for the stored bytes.
   TDocumentPtr b = source.Get(1, TPictureLevel::Fitted);
@@ -135,21 +141,78 @@ TEST_F(PictureSourceTest, ANewWishDropsQueuedWorkThatIsNoLongerWanted) {
   EXPECT_LE(source.Decodes(), 2);  // 4, and at most the one already under way
 }
 
-TEST_F(PictureSourceTest, TheCacheKeepsToItsBudgetButAlwaysTheLastDocument) {
+TEST_F(PictureSourceTest, TheCacheKeepsToItsBudgetsButAlwaysTheLastDocumentOfEach) {
   TPictureSource::TOptions o = Options(QSize(320, 240));
-  o.BudgetBytes = 400 * 1024;  // about one fitted picture (320 x 213 x 4)
+  o.BudgetBytes = 400 * 1024;       // about one fitted picture (320 x 213 x 4)
+  o.WholeBudgetBytes = 400 * 1024;  // less than any whole picture here
   TPictureSource source(o);
   source.Get(1, TPictureLevel::Fitted);
   source.Get(3, TPictureLevel::Fitted);
   EXPECT_LE(source.CachedBytes(), o.BudgetBytes);
   EXPECT_TRUE(source.Find(3, TPictureLevel::Fitted));
   EXPECT_FALSE(source.Find(1, TPictureLevel::Fitted));
-  source.Get(0, TPictureLevel::Full);  // alone larger than the budget: still kept
+  source.Get(0, TPictureLevel::Full);  // alone larger than its budget: still kept
   EXPECT_TRUE(source.Find(0, TPictureLevel::Full));
-  EXPECT_FALSE(source.Find(3, TPictureLevel::Fitted));
+  // A whole picture counts against its own budget: the fitted one stays.
+  EXPECT_TRUE(source.Find(3, TPictureLevel::Fitted));
+  source.Get(1, TPictureLevel::Full);  // 614 x 460: the next whole one takes its place
+  EXPECT_FALSE(source.Find(0, TPictureLevel::Full));
+  EXPECT_TRUE(source.Find(1, TPictureLevel::Full));
+  EXPECT_TRUE(source.Find(3, TPictureLevel::Fitted));
   source.Clear();
   EXPECT_EQ(source.CachedBytes(), 0);
   EXPECT_FALSE(source.Find(0, TPictureLevel::Full));
+}
+
+// What the browser does on a step, for pictures that are portrait when upright (stored
+// so, or stored landscape with orientation 6): the next one is decoded ahead fitted, the
+// user zooms into the present one (its whole picture enters the cache), and the step
+// finds the next one in the cache, at a size the view takes as enough at fit zoom.
+TEST(PictureSourcePortrait, APreloadedPortraitIsServedFromTheCacheAtFitZoom) {
+  App();
+  const QSize screen(320, 256);
+  for (const bool turnedByTag : {false, true}) {
+    SCOPED_TRACE(turnedByTag ? "stored 601 x 401, orientation 6" : "stored 401 x 601");
+    TTempDir dir;
+    TShowSpec showSpec;
+    for (const char* name : {"a.jpg", "b.jpg"})
+      showSpec.Images.push_back(
+          {name, 0, turnedByTag ? MakeJpeg(601, 401, 6) : MakeJpeg(401, 601)});
+    const std::string path = dir.File("show.exe");
+    TPictureSource::TOptions o;
+    o.Package = {path, WriteShow(path, showSpec)};
+    o.FitWithin = screen;
+    o.Workers = 1;
+    // Room for a few fitted pictures; a whole one is larger than either budget alone.
+    o.BudgetBytes = 4 * 171 * 256 * 4;
+    o.WholeBudgetBytes = 401 * 601 * 4 / 2;
+    TPictureSource source(o);
+
+    auto viewWantsWhole = [&](const TDocumentPtr& d) {
+      TViewport v;
+      v.SetView(screen.width(), screen.height());
+      v.SetPicture(d->Facts.Width, d->Facts.Height);
+      return d->Image.width() < v.PictureWidth() && v.ScaledWidth() > d->Image.width();
+    };
+    TDocumentPtr a = source.Get(0, TPictureLevel::Fitted);
+    ASSERT_TRUE(a->Facts.Decoded);
+    EXPECT_EQ(QSize(a->Facts.Width, a->Facts.Height), QSize(401, 601));
+    EXPECT_EQ(a->Image.size(), QSize(171, 256));  // 170.81, to the nearest pixel
+    EXPECT_FALSE(viewWantsWhole(a));
+
+    source.Preload({{1, TPictureLevel::Fitted}});
+    source.WaitIdle();
+    EXPECT_EQ(source.Get(0, TPictureLevel::Full)->Image.size(), QSize(401, 601));
+    const int64_t decodes = source.Decodes();
+    ASSERT_TRUE(source.Find(1, TPictureLevel::Fitted)) << "pushed out by the whole picture";
+    TDocumentPtr b = source.Get(1, TPictureLevel::Fitted);
+    EXPECT_EQ(source.Decodes(), decodes);
+    EXPECT_EQ(b->Level, TPictureLevel::Fitted);
+    EXPECT_FALSE(viewWantsWhole(b));
+    // Back to the first picture: its fitted copy is there too, beside the whole one.
+    EXPECT_EQ(source.Find(0, TPictureLevel::Fitted), a);
+    EXPECT_EQ(source.Find(0, TPictureLevel::Full)->Level, TPictureLevel::Full);
+  }
 }
 
 TEST_F(PictureSourceTest, RequestsAnswerOnTheOwnersThreadAndCancelDropsThem) {

@@ -333,8 +333,15 @@ void TFullScreen::FillInfoPanel() {
 
 void TFullScreen::ShowImage(int index) {
   const int32_t record = FCatalogue.LoadImage(index);
-  FShownDoc = record >= 0 ? FSource->Get(record, TPictureLevel::Fitted) : nullptr;
   FWholeAsked = -1;
+  FStandIn = false;
+  TDocumentPtr doc = record >= 0 ? FSource->Find(record, TPictureLevel::Fitted) : nullptr;
+  // A step to a picture not decoded ahead shows its thumbnail at once and the picture
+  // when a worker has it: the window's thread never decodes one. The first picture of
+  // the window has nothing to stand in for, and is taken at once.
+  if (!doc && record >= 0 && FFirstShown && ShowStandIn(index, record)) return;
+  FFirstShown = true;
+  FShownDoc = doc ? doc : record >= 0 ? FSource->Get(record, TPictureLevel::Fitted) : nullptr;
   if (!FShownDoc || !FShownDoc->Facts.Decoded) {
     ImageView->Blank();
     return;
@@ -347,6 +354,57 @@ void TFullScreen::ShowImage(int index) {
                      [this] { GuardEvent("SharpenIfNeeded", [&] { SharpenIfNeeded(); }); });
 }
 
+bool TFullScreen::ShowStandIn(int index, int32_t record) {
+  if (index < 0 || index >= ListView->Count()) return false;
+  const TMyMCThumbnail& item = ListView->Item(index);
+  // The thumbnail record's size of the whole picture; without a sensible one the zoom
+  // could not be set for the picture, which is then taken the slow way.
+  constexpr int kMaxSide = 1 << 16;
+  QSize whole(item.Width, item.Height);
+  if (whole.width() <= 0 || whole.height() <= 0 || whole.width() > kMaxSide ||
+      whole.height() > kMaxSide)
+    return false;
+  QImage picture = ListView->ThumbnailPicture(index);
+  if (picture.isNull()) {
+    picture = QImage(1, 1, QImage::Format_RGB32);
+    picture.fill(ImageView->BackgroundColor());
+  } else if ((picture.width() > picture.height() && whole.width() < whole.height()) ||
+             (picture.width() < picture.height() && whole.width() > whole.height())) {
+    whole.transpose();  // a record that gives the stored size of a turned picture
+  }
+  auto standIn = std::make_shared<TPictureDocument>();
+  standIn->Record = record;
+  standIn->Read = true;
+  standIn->Stored.FileName = item.FileName;
+  standIn->Stored.FileSize = item.FileSize;
+  standIn->Image = picture;
+  standIn->Facts.Decoded = true;
+  standIn->Facts.Width = whole.width();
+  standIn->Facts.Height = whole.height();
+  FShownDoc = standIn;
+  FStandIn = true;
+  ImageView->SetPicture(picture, standIn->Facts, whole);
+  FSource->Request(record, TPictureLevel::Fitted, [this, record](TDocumentPtr doc) {
+    GuardEvent("picture arrived", [&] { PictureArrived(record, doc); });
+  });
+  return true;
+}
+
+void TFullScreen::PictureArrived(int32_t record, const TDocumentPtr& doc) {
+  if (!FStandIn || !FShownDoc || FShownDoc->Record != record) return;
+  FStandIn = false;
+  FShownDoc = doc;
+  const QSize before(ImageView->PictureWidth(), ImageView->PictureHeight());
+  ImageView->LockPainting();
+  if (doc->Facts.Decoded)
+    ImageView->SetPicture(doc->Image, doc->Facts, QSize(doc->Facts.Width, doc->Facts.Height));
+  else
+    ImageView->Blank();
+  FLogic->PictureArrived(QSize(ImageView->PictureWidth(), ImageView->PictureHeight()) != before);
+  ImageView->UnlockPainting();
+  SharpenIfNeeded();
+}
+
 void TFullScreen::PreloadImages(const std::vector<int>& indices) {
   std::vector<TPictureWish> wishes;
   for (size_t i = 0; i < indices.size(); ++i) {
@@ -354,18 +412,19 @@ void TFullScreen::PreloadImages(const std::vector<int>& indices) {
     if (record < 0) continue;
     wishes.push_back({record, TPictureLevel::Fitted});
     // Zoomed in, the next picture will be wanted whole too.
-    if (i == 0 && ImageView->WantsWholePicture()) wishes.push_back({record, TPictureLevel::Full});
+    if (i == 0 && !FStandIn && ImageView->WantsWholePicture())
+      wishes.push_back({record, TPictureLevel::Full});
   }
   FSource->Preload(wishes);
 }
 
 void TFullScreen::SharpenIfNeeded() {
-  if (!FShownDoc || FShownDoc->Level == TPictureLevel::Full) return;
+  if (!FShownDoc || FStandIn || FShownDoc->Level == TPictureLevel::Full) return;
   if (FWholeAsked == FShownDoc->Record || !ImageView->WantsWholePicture()) return;
   const int32_t record = FWholeAsked = FShownDoc->Record;
   FSource->Request(record, TPictureLevel::Full, [this, record](TDocumentPtr doc) {
     GuardEvent("whole picture", [&] {
-      if (!FShownDoc || FShownDoc->Record != record || !doc->Facts.Decoded) return;
+      if (!FShownDoc || FStandIn || FShownDoc->Record != record || !doc->Facts.Decoded) return;
       FShownDoc = doc;
       ImageView->SetRaster(doc->Image);
     });
@@ -375,6 +434,10 @@ void TFullScreen::SharpenIfNeeded() {
 void TFullScreen::EnsureWholePicture() {
   if (!FShownDoc || FShownDoc->Level == TPictureLevel::Full) return;
   TDocumentPtr doc = FSource->Get(FShownDoc->Record, TPictureLevel::Full);
+  if (FStandIn) {  // the magnifier wants the pixels now: the picture arrives here
+    PictureArrived(FShownDoc->Record, doc);
+    return;
+  }
   if (!doc->Facts.Decoded) return;
   FShownDoc = doc;
   ImageView->SetRaster(doc->Image);

@@ -84,9 +84,16 @@ class TFullScreen : public QDialog {
   class TCataloguePort;
   void CloseButtonClick();
   void FillInfoPanel();
-  // Shows the image at a strip position: fitted to the screen at once (from the cache
-  // when it was decoded ahead); the whole picture follows when the zoom needs it.
+  // Shows the image at a strip position: fitted to the screen from the cache when it was
+  // decoded ahead, else its thumbnail until a worker has decoded it (the first picture of
+  // the window is decoded at once); the whole picture follows when the zoom needs it.
   void ShowImage(int index);
+  // Shows the thumbnail of the image at a strip position, enlarged to the picture's size,
+  // and asks the source for the picture; false (nothing shown) without a usable size.
+  bool ShowStandIn(int index, int32_t record);
+  // The picture a stand-in waited for: shown in its place (unless another was chosen
+  // meanwhile).
+  void PictureArrived(int32_t record, const std::shared_ptr<const TPictureDocument>& doc);
   void PreloadImages(const std::vector<int>& indices);
   // Asks for the whole picture when the zoom shows more pixels than the view holds.
   void SharpenIfNeeded();
@@ -107,6 +114,8 @@ class TFullScreen : public QDialog {
   TPictureSource* FSource = nullptr;
   std::shared_ptr<const TPictureDocument> FShownDoc;
   int32_t FWholeAsked = -1;  // the record whose whole picture was asked for last
+  bool FStandIn = false;     // FShownDoc is a thumbnail standing in for the picture
+  bool FFirstShown = false;  // a picture was shown since the window opened
   bool FShown = false;
   bool FClosing = false;
 };

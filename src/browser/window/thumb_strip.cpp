@@ -187,6 +187,14 @@ void TThumbStrip::Delivered(int index, QImage picture) {
   viewport()->update(cell.Left, cell.Top, cell.Width, cell.Height);
 }
 
+QImage TThumbStrip::ThumbnailPicture(int i) const {
+  if (i < 0 || i >= Count()) return {};
+  const TItem& item = FItems[size_t(i)];
+  if (item.Done || !item.Data || item.Data->empty()) return item.Record.Bitmap;
+  return SwallowFailuresOr(QImage(), "DecodeThumbnail",
+                           [&] { return DecodeThumbnail(*item.Data); });
+}
+
 bool TThumbStrip::AllDecoded() const {
   return std::all_of(FItems.begin(), FItems.end(), [](const TItem& i) { return i.Done; });
 }

@@ -56,6 +56,9 @@ class TThumbStrip : public QAbstractScrollArea {
 
   int Count() const { return int(FItems.size()); }
   const TMyMCThumbnail& Item(int i) const { return FItems[size_t(i)].Record; }
+  // The item's picture as the strip draws it, decoded now when the workers have not come
+  // to it yet (a thumbnail is small); null when there is none.
+  QImage ThumbnailPicture(int i) const;
   int FocusedIndex() const { return FFocused; }
   bool IsSelected(int i) const { return FItems[size_t(i)].Selected; }
   // Clears the selection, focuses item index and selects it when select, and raises

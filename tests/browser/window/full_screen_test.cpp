@@ -150,6 +150,31 @@ TEST_F(FullScreenTest, TheWholePictureFollowsWhenTheZoomNeedsIt) {
   EXPECT_EQ(window->Shown()->Level, TPictureLevel::Full);
 }
 
+// A step to a picture that was not decoded ahead shows its thumbnail at once, enlarged
+// to the picture's size, and the picture when a worker has decoded it.
+TEST_F(FullScreenTest, AStepThatMissesTheCacheShowsTheThumbnailUntilThePictureComes) {
+  Open();
+  Key(Qt::Key_End);
+  window->Source().WaitIdle();
+  window->Source().Clear();  // nothing decoded ahead any more
+  Key(Qt::Key_Home);
+  TImageView& view = *window->ImageView;
+  ASSERT_EQ(window->CurIndex(), 0);
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\canon.jpg");
+  EXPECT_EQ(view.Picture().size(), QSize(120, 90));  // the strip's red thumbnail
+  EXPECT_EQ(view.Picture().pixelColor(60, 45), QColor(Qt::red));
+  EXPECT_EQ(QSize(view.PictureWidth(), view.PictureHeight()), QSize(614, 460));
+  EXPECT_DOUBLE_EQ(view.Zoom(), 100);
+  QElapsedTimer waited;
+  waited.start();
+  while (view.Picture().size() != QSize(614, 460) && waited.elapsed() < 30000)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(view.Picture().size(), QSize(614, 460));
+  EXPECT_EQ(view.Facts().Format, "jpeg");
+  EXPECT_DOUBLE_EQ(view.Zoom(), 100);
+  EXPECT_EQ(ShownName(), "D:\\Fotos\\canon.jpg");
+}
+
 TEST_F(FullScreenTest, EscapeClosesFromTheStrip) {
   Open();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
