@@ -165,7 +165,7 @@ TEST_F(MakerWindowTest, MakesAThinShowOnTheWorkerAndCancelLeavesNothing) {
 // The command line's head policy: a portable show, and without a runtime (none beside the
 // tests) the user is asked whether a thin one will do.
 TEST_F(MakerWindowTest, WithoutARuntimeTheUserIsAskedForAThinShow) {
-  ASSERT_FALSE(fs::exists(pack::DefaultPortableHead()));
+  if (fs::exists(pack::DefaultPortableHead())) GTEST_SKIP() << "a portable runtime is installed";
   w->ForceThin = false;
   w->AddPaths({QString::fromStdString(in + "/a.jpg")});
   std::vector<std::string> asked;
