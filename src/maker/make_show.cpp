@@ -48,6 +48,12 @@ QString ProblemText(const project::TProblem& p) {
           .arg(source, name);
     case TProblemKind::UnreadableItem:
       return QCoreApplication::translate("qv::maker", "%1 cannot be read: %2").arg(source, detail);
+    case TProblemKind::NotMedia:
+      return QCoreApplication::translate("qv::maker", "%1: not a picture or music file.")
+          .arg(source);
+    case TProblemKind::Undecodable:
+      return QCoreApplication::translate("qv::maker", "%1: a %2 picture that cannot be decoded.")
+          .arg(source, detail);
     case TProblemKind::NothingStorable:
       return QCoreApplication::translate("qv::maker",
                                          "None of the files is a picture or music file.");

@@ -943,7 +943,7 @@ void TMakerWindow::MakeFinished(bool ok, bool cancelled, const QString& error,
                        .arg(QFileInfo(FMakingOut).fileName());
     if (report.Tracks > 0) text += " " + tr("Its music: %n track(s).", nullptr, report.Tracks);
     if (!report.Skipped.empty())
-      text += "\n\n" + tr("Not stored:") + "\n" + ListText(report.Skipped);
+      text += "\n\n" + tr("Not stored:") + "\n" + ProblemsText(report.Skipped);
     if (FMakingThin) text += "\n\n" + tr("It is a thin show: it plays where Quorvex is installed.");
     OfferMadeShow(FMakingOut, text);
   });

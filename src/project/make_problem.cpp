@@ -35,6 +35,10 @@ std::string TProblem::Text() const {
       return Source + ": " + Name + " is not the same as when it was added (its SHA-256 differs)";
     case TProblemKind::UnreadableItem:
       return At(Source) + Detail;
+    case TProblemKind::NotMedia:
+      return Source + ": not a picture or music file";
+    case TProblemKind::Undecodable:
+      return Source + ": a " + Detail + " picture that cannot be decoded";
     case TProblemKind::NothingStorable:
       return "none of the inputs is a picture or music file" +
              (Detail.empty() ? std::string() : " (" + Detail + ")");

@@ -21,6 +21,8 @@ enum class TProblemKind {
   AccessDenied,     // the password of the show Source is wrong or missing
   SourceChanged,    // record Name of the show Source no longer has the SHA-256 it had
   UnreadableItem,   // Source cannot be read: Detail
+  NotMedia,         // Source is neither a picture nor a music file
+  Undecodable,      // Source is a picture in format Detail that cannot be decoded
   NothingStorable,  // none of the inputs is a picture or music file (Detail: the first)
   NoSpace,          // not enough space on the disk for the show Source
   Cancelled,        // the user stopped it

@@ -170,18 +170,18 @@ int CmdBuild(const TArgs& argsIn) {
   TBuildReport r;
   try {
     r = MakeShowFile(request, ShowProgress);
-    r.Skipped.insert(r.Skipped.begin(), skipped.begin(), skipped.end());
   } catch (const std::exception& e) {
     // What was left out before the build began may be why it failed ("no such file").
     for (const auto& s : skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
     std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
     return 1;
   }
-  for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
+  for (const auto& s : skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
+  for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.Text().c_str());
   const project::TPackageOptions& made = proj.Package;
   std::printf(
       "%s: %d images, %d tracks, %zu skipped; %s %s, package %s%s%s\n", out->c_str(), r.Images,
-      r.Tracks, r.Skipped.size(), thin ? "player" : "portable runtime",
+      r.Tracks, skipped.size() + r.Skipped.size(), thin ? "player" : "portable runtime",
       SizeToText(" ", r.PlayerBytes).c_str(), SizeToText(" ", r.PackageBytes).c_str(),
       made.Compress ? ", compressed" : "",
       password ? (", encrypted with " + made.Cipher + " mode " + std::to_string(made.Mode)).c_str()

@@ -92,7 +92,7 @@ TBytes JpegOf(const QImage& image, QSize fit) {
 // One item, read and (for pictures) decoded off the writer's thread.
 struct TPrepared {
   TInputKind Kind = TInputKind::Other;
-  std::string Skip;  // non-empty: why it is left out, "LABEL: reason"
+  std::optional<project::TProblem> Skip;  // why it is left out
   std::string StoredName;
   TBytes Bytes;
   std::string Sha256;  // of Bytes, lower-case hex
@@ -120,17 +120,16 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     p.StoredName = src.Item.StoredName;
     if (package::TNameFault fault = package::CheckStoredName(p.StoredName);
         fault != package::TNameFault::None) {
-      project::TProblem bad = project::MakeProblem(project::TProblemKind::BadName, src.Label);
-      bad.Name = p.StoredName;
-      bad.Fault = fault;
-      p.Skip = bad.Text();
+      p.Skip = project::MakeProblem(project::TProblemKind::BadName, src.Label);
+      p.Skip->Name = p.StoredName;
+      p.Skip->Fault = fault;
       return p;
     }
     if (!src.Item.FromShow()) {
       try {
         src.Read = TItemReader().Read(src.Item, src.Music);
       } catch (const project::EMakeError& e) {
-        p.Skip = src.Label + ": " + e.Problem.Detail;
+        p.Skip = e.Problem;
         return p;
       }
     }
@@ -140,7 +139,7 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     if (p.Kind == TInputKind::Music) return p;
     std::string format = DetectPictureFormat(p.Bytes.data(), p.Bytes.size());
     if (format.empty()) {
-      p.Skip = src.Label + ": not a picture or music file";
+      p.Skip = project::MakeProblem(project::TProblemKind::NotMedia, src.Label);
       return p;
     }
     if (quickLook) {
@@ -153,7 +152,7 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
     if (!pic.Facts.Decoded) {
-      p.Skip = src.Label + ": a " + format + " picture that cannot be decoded";
+      p.Skip = project::MakeProblem(project::TProblemKind::Undecodable, src.Label, format);
       return p;
     }
     p.Kind = TInputKind::Picture;
@@ -165,7 +164,7 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     if (wantStartPicture)
       p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
   } catch (const std::exception& e) {
-    p.Skip = src.Label + ": " + e.what();
+    p.Skip = project::MakeProblem(project::TProblemKind::UnreadableItem, src.Label, e.what());
   }
   return p;
 }
@@ -330,8 +329,8 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
     pending.pop_front();
     launch();
     ++done;
-    if (!p.Skip.empty()) {
-      report.Skipped.push_back(p.Skip);
+    if (p.Skip) {
+      report.Skipped.push_back(std::move(*p.Skip));
       continue;
     }
     guarded([&] {
@@ -367,9 +366,9 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
     });
   }
   if (report.Images == 0 && report.Tracks == 0)
-    throw project::EMakeError(
-        project::MakeProblem(project::TProblemKind::NothingStorable, {},
-                             report.Skipped.empty() ? std::string() : report.Skipped.front()));
+    throw project::EMakeError(project::MakeProblem(
+        project::TProblemKind::NothingStorable, {},
+        report.Skipped.empty() ? std::string() : report.Skipped.front().Text()));
   if (progress && !progress(total, total, "")) throw EBuildCancelled();
   guarded([&] {
     // The first picture may have been skipped: make the start picture from the first kept one.

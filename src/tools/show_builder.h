@@ -48,7 +48,7 @@ struct TBuildOptions {
 struct TBuildReport {
   int Images = 0;
   int Tracks = 0;
-  std::vector<std::string> Skipped;  // "path: reason"
+  std::vector<project::TProblem> Skipped;  // what was left out, and why
   int64_t PlayerBytes = 0;
   int64_t PackageBytes = 0;
 };

@@ -118,8 +118,9 @@ TEST(ShowMaker, ALongNameIsLeftOutNotShortenedAndSourceShowsFailWithTheirKind) {
   TBuildReport report = MakeShowFile(r);
   EXPECT_EQ(report.Images, 1);
   ASSERT_EQ(report.Skipped.size(), 1u);
-  EXPECT_NE(report.Skipped[0].find("longer than the 255 bytes a show can store"), std::string::npos)
-      << report.Skipped[0];
+  EXPECT_EQ(int(report.Skipped[0].Kind), int(TProblemKind::BadName));
+  EXPECT_EQ(report.Skipped[0].Text(), pic + ": the name \"" + deep.StoredName +
+                                          "\" is longer than the 255 bytes a show can store.");
 
   // An item of an encrypted show whose password is not given; one whose SHA-256 changed.
   const std::string locked = dir.File("locked");

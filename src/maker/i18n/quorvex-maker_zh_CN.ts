@@ -113,6 +113,14 @@
         <source>The player %1 is missing.</source>
         <translation>播放器 %1 不存在。</translation>
     </message>
+    <message>
+        <source>%1: not a picture or music file.</source>
+        <translation>%1：不是图片或音乐文件。</translation>
+    </message>
+    <message>
+        <source>%1: a %2 picture that cannot be decoded.</source>
+        <translation>%1：无法解码的 %2 图片。</translation>
+    </message>
 </context>
 <context>
     <name>qv::maker::TColorButton</name>
