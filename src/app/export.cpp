@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "app/kestrin_utils.h"
 #include "app/package_schema.h"
+#include "base/atomic_file.h"
 #include "base/file_util.h"
 #include "db/db_error.h"
 #include "db/table.h"
@@ -27,38 +27,19 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;  // a link, even a dangling one, is there
 }
 
-// A new, empty file with an unused hidden name in folder; the kernel applies the umask
-// to its mode as for any saved file. Returns -1 when none can be created.
-int CreateTempFile(const std::string& folder, std::string& path) {
-  static std::mt19937_64 names{std::random_device{}()};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(names()));
-    path = folder + ".quorvex-export-" + suffix + ".tmp";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes bytes as the file target (inside folder), replacing what is there, and gives
-// it the stored time. The content goes to a temporary file first and is renamed into
-// place only when complete.
-void SaveFile(const std::string& folder, const std::string& target, const TBytes& bytes,
-              double fileDateTime) {
-  std::string temp;
-  int fd = CreateTempFile(folder, temp);
-  if (fd < 0) throw CannotCreate(target);
-  bool written = WriteAll(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) written = false;
-  if (!written) {
-    ::unlink(temp.c_str());
-    throw EDatabaseError(msg::kStreamWriteError);
-  }
-  // A time outside the DOS range leaves the write time, as the helper decides.
-  if (fileDateTime > 0) SetFileDateTime(temp, fileDateTime);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+// Writes bytes as the file target, replacing what is there, and gives it the stored
+// time. The content goes to a temporary file beside it first, flushed to the disk and
+// renamed into place only when complete.
+void SaveFile(const std::string& target, const TBytes& bytes, double fileDateTime) {
+  try {
+    TAtomicFile file(target);
+    file.Write(bytes.data(), bytes.size());
+    // A time outside the DOS range leaves the write time, as the helper decides.
+    if (fileDateTime > 0) SetFileDateTime(file.TempPath(), fileDateTime);
+    file.Commit();
+  } catch (const EFileWriteError& e) {
+    if (e.Step == EFileWriteError::TStep::Write || e.Step == EFileWriteError::TStep::Flush)
+      throw EDatabaseError(msg::kStreamWriteError);
     throw CannotCreate(target);
   }
 }
@@ -132,7 +113,7 @@ void ExportTable(const std::string& tableName, const std::string& blobField, TEx
       if (answer == TOverwriteAnswer::YesToAll) run.AskBeforeOverwriting = false;
     }
     const TBytes& bytes = stream->Bytes();
-    SaveFile(run.TargetFolder, *target, bytes, fileDateTime);
+    SaveFile(*target, bytes, fileDateTime);
     if (checked) run.Ui->FileWritten(stored, *target, bytes, digest);
     ++run.FileCount;
   }

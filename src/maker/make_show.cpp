@@ -2,32 +2,80 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <filesystem>
 
 #include "picture/pool_task.h"
-#include "tools/show_runtime.h"
 
 namespace qv::maker {
 
-std::string PlayerBeside() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("quorvex") : (self.parent_path() / "quorvex").string();
-}
-
-std::string InstalledPortableHead() {
-  const std::string head = pack::DefaultPortableHead();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(head, ec)) return {};
-  std::string why;
-  return pack::IsPortableHead(head, &why) ? head : std::string();
-}
-
-pack::TBuildReport MakeShowFile(const TMakeRequest& request, const pack::TBuildProgress& progress) {
-  pack::TBuildOptions opt = pack::OptionsFromProject(request.Project, request.Out, request.Head,
-                                                     request.Password, request.ShowPasswords);
-  opt.QuickLook = request.QuickLook;
-  return pack::BuildShow(opt, progress);
+QString ProblemText(const project::TProblem& p) {
+  using project::TProblemKind;
+  const QString source = QString::fromStdString(p.Source), name = QString::fromStdString(p.Name),
+                detail = QString::fromStdString(p.Detail);
+  switch (p.Kind) {
+    case TProblemKind::NoItems:
+      return QCoreApplication::translate("qv::maker", "The project has no pictures and no music.");
+    case TProblemKind::BadName:
+      if (p.Fault == package::TNameFault::TooLong)
+        return QCoreApplication::translate(
+                   "qv::maker", "%1: the name “%2” is longer than the %3 bytes a show can store.")
+            .arg(source, name)
+            .arg(package::kStoredNameBytes);
+      return QCoreApplication::translate("qv::maker",
+                                         "%1: the name “%2” has characters a show cannot store.")
+          .arg(source, name);
+    case TProblemKind::SameName:
+      return (p.Music ? QCoreApplication::translate(
+                            "qv::maker", "Two tracks have the same name “%1”: %2 and %3.")
+                      : QCoreApplication::translate(
+                            "qv::maker", "Two pictures have the same name “%1”: %2 and %3."))
+          .arg(name, QString::fromStdString(p.Other), source);
+    case TProblemKind::MissingFile:
+      return QCoreApplication::translate("qv::maker", "%1: the file is missing.").arg(source);
+    case TProblemKind::MissingShow:
+      return QCoreApplication::translate("qv::maker",
+                                         "%1: the show this file is taken from is missing.")
+          .arg(source);
+    case TProblemKind::AccessDenied:
+      return source.isEmpty()
+                 ? QCoreApplication::translate(
+                       "qv::maker", "Access denied: the show's password is wrong or missing.")
+                 : QCoreApplication::translate(
+                       "qv::maker", "%1: access denied: the show's password is wrong or missing.")
+                       .arg(source);
+    case TProblemKind::SourceChanged:
+      return QCoreApplication::translate("qv::maker",
+                                         "%1: %2 is not the same as when it was added.")
+          .arg(source, name);
+    case TProblemKind::UnreadableItem:
+      return QCoreApplication::translate("qv::maker", "%1 cannot be read: %2").arg(source, detail);
+    case TProblemKind::NotMedia:
+      return QCoreApplication::translate("qv::maker", "%1: not a picture or music file.")
+          .arg(source);
+    case TProblemKind::Undecodable:
+      return QCoreApplication::translate("qv::maker", "%1: a %2 picture that cannot be decoded.")
+          .arg(source, detail);
+    case TProblemKind::NothingStorable:
+      return QCoreApplication::translate("qv::maker",
+                                         "None of the files is a picture or music file.");
+    case TProblemKind::NoSpace:
+      return QCoreApplication::translate("qv::maker",
+                                         "There is not enough space on the disk for %1.")
+          .arg(source);
+    case TProblemKind::Cancelled:
+      return QCoreApplication::translate("qv::maker", "It was cancelled.");
+    case TProblemKind::NoRuntime:
+      return detail.isEmpty()
+                 ? QCoreApplication::translate("qv::maker",
+                                               "No portable runtime is installed (%1 is missing).")
+                       .arg(source)
+                 : QCoreApplication::translate("qv::maker", "%1 is not a portable runtime: %2")
+                       .arg(source, detail);
+    case TProblemKind::NoPlayer:
+      return QCoreApplication::translate("qv::maker", "The player %1 is missing.").arg(source);
+    case TProblemKind::Io:
+      break;
+  }
+  return detail;
 }
 
 TMakeJob::TMakeJob(QObject* parent) : QObject(parent), FReceiver(new TCallReceiver(this)) {}
@@ -42,27 +90,30 @@ void TMakeJob::Start(TMakeRequest request) {
   FCancel = false;
   FRunning = true;
   FThread = std::thread([this, request = std::move(request)] {
-    bool ok = false, cancelled = false;
-    QString error;
+    bool ok = false, cancelled = false, unknown = false;
+    project::TProblem problem;
     pack::TBuildReport report;
     try {
-      report = MakeShowFile(request, [this](int done, int total, const std::string& current) {
+      report = pack::MakeShowFile(request, [this](int done, int total, const std::string& current) {
         if (OnWorkerProgress) OnWorkerProgress(done);
         const QString name = QString::fromStdString(current);
         PostCall(FReceiver, [this, done, total, name] { emit Progress(done, total, name); });
         return !FCancel.load();
       });
       ok = true;
-    } catch (const pack::EBuildCancelled&) {
-      cancelled = true;
     } catch (const std::exception& e) {
-      error = QString::fromStdString(e.what());
+      problem = pack::ProblemOf(e);
+      cancelled = problem.Kind == project::TProblemKind::Cancelled;
     } catch (...) {
-      error = tr("an unknown failure");
+      unknown = true;
     }
-    PostCall(FReceiver, [this, ok, cancelled, error, report] {
+    // Worded on the window's thread, where the translations are used.
+    PostCall(FReceiver, [this, ok, cancelled, unknown, problem, report] {
       if (FThread.joinable()) FThread.join();
       FRunning = false;
+      const QString error = ok || cancelled ? QString()
+                            : unknown       ? tr("an unknown failure")
+                                            : ProblemText(problem);
       emit Finished(ok, cancelled, error, report);
     });
   });

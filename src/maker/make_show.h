@@ -1,20 +1,16 @@
-// Making a show from the maker: which head the show gets (the portable runtime, or the
-// player for a thin show), the build itself, and the job that runs it on a worker
-// thread while the window shows its progress and can cancel it.
+// Making a show from the maker: the job that runs the show-making service
+// (tools/show_maker.h) on a worker thread while the window shows its progress and can
+// cancel it, and the maker's words for every kind of problem.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
 #include <thread>
 
-#include "project/project.h"
-#include "tools/show_builder.h"
+#include "project/make_problem.h"
+#include "tools/show_maker.h"
 
 namespace qv {
 class TCallReceiver;
@@ -22,24 +18,10 @@ class TCallReceiver;
 
 namespace qv::maker {
 
-// The player beside the running program ("quorvex").
-std::string PlayerBeside();
-// The portable runtime the builder would use, when one is installed and sound; "" when
-// there is none (the maker then makes a thin show and says so).
-std::string InstalledPortableHead();
+using pack::TMakeRequest;
 
-struct TMakeRequest {
-  project::TProject Project;
-  std::string Out;
-  std::string Head;  // the player (thin show) or the portable runtime
-  std::optional<std::string> Password;
-  std::map<std::string, std::string> ShowPasswords;
-  bool QuickLook = false;  // the preview's show: no thumbnails, nothing decoded
-};
-
-// Builds the show of a request on the calling thread (the same options quorvex-pack's
-// build --project uses). Raises what BuildShow raises.
-pack::TBuildReport MakeShowFile(const TMakeRequest& request, const pack::TBuildProgress& progress);
+// The problem in the user's language (the maker's translations).
+QString ProblemText(const project::TProblem& p);
 
 // One build on a worker thread. Progress and the end are reported on the thread that
 // made the job, through its event loop.
@@ -62,7 +44,7 @@ class TMakeJob : public QObject {
  signals:
   void Progress(int done, int total, const QString& current);
   // ok: the show was written (report says what went in); cancelled: the user stopped
-  // it; otherwise error says what failed and why.
+  // it; otherwise error says what failed and why, in the user's language.
   void Finished(bool ok, bool cancelled, const QString& error, const pack::TBuildReport& report);
 
  private:

@@ -31,9 +31,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -51,6 +51,7 @@
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
 #include "show/window/slide_show.h"
+#include "tools/item_reader.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
@@ -66,8 +67,11 @@ QString ListText(const std::vector<std::string>& lines) {
   return l.join('\n');
 }
 
-bool IsAccessDenied(const std::exception& e) {
-  return std::string(e.what()).find("访问被拒绝") != std::string::npos;
+// The project's problems in the user's language, one a line.
+QString ProblemsText(const std::vector<project::TProblem>& problems) {
+  QStringList l;
+  for (const auto& p : problems) l << ProblemText(p);
+  return l.join('\n');
 }
 
 QString MusicFilter() {
@@ -148,7 +152,7 @@ void TPictureGrid::dropEvent(QDropEvent* e) {
 
 TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MakerWindow");
-  Player = PlayerBeside();
+  Player = pack::PlayerBeside();
   AskShowPath = [this](const QString& suggested) {
     return QFileDialog::getSaveFileName(this, tr("Make show"), suggested);
   };
@@ -178,6 +182,14 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
         tr("The project %1 has changes that are not saved. Save them?")
             .arg(FProjectFile.isEmpty() ? tr("Untitled") : QFileInfo(FProjectFile).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  };
+  AskMakeThin = [this](const QString& why) {
+    return QMessageBox::question(this, tr("Make show"),
+                                 why + "\n\n" +
+                                     tr("Make a thin show instead? It plays only where Quorvex "
+                                        "is installed."),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
   };
   ReportError = [this](const QString& title, const QString& text) {
     QMessageBox::warning(this, title, text);
@@ -800,7 +812,9 @@ void TMakerWindow::SelectionChanged() {
   StartPoolTask(FCaptionPool, [this, receiver, it, generation] {
     if (generation != FCaptionGeneration) return;
     std::vector<uint8_t> bytes;
-    if (!SwallowFailures("caption picture", [&] { bytes = ReadItemBytes(it); })) return;
+    if (!SwallowFailures("caption picture",
+                         [&] { bytes = pack::TItemReader().Read(it, false).Bytes; }))
+      return;
     TPicture pic = ReadPicture(bytes, QSize(1024, 768));
     if (!pic.Facts.Decoded) return;
     PostCall(receiver, [this, generation, it, pic = std::move(pic)] {
@@ -825,7 +839,7 @@ void TMakerWindow::UpdatePreviews() {
 bool TMakerWindow::MakeShowTo(const QString& out) {
   if (FJob->Running()) return false;
   const project::TProject p = CurrentProject();
-  std::vector<std::string> problems = project::Validate(p);
+  QString problems = ProblemsText(project::Check(p));
   std::optional<std::string> password;
   if (p.Package.Encrypted) {
     // Nothing typed in the password fields: the password of the show this project was
@@ -834,11 +848,12 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
     if (!password && FOpenedShowPassword && PasswordFieldsEmpty()) password = FOpenedShowPassword;
     if (!password) {
       const std::string why = FPanel->PasswordProblem();
-      problems.push_back(why.empty() ? tr("The show needs a password.").toStdString() : why);
+      if (!problems.isEmpty()) problems += '\n';
+      problems += why.empty() ? tr("The show needs a password.") : QString::fromStdString(why);
     }
   }
-  if (!problems.empty()) {
-    ReportError(tr("Make show"), tr("The show cannot be made yet:") + "\n" + ListText(problems));
+  if (!problems.isEmpty()) {
+    ReportError(tr("Make show"), tr("The show cannot be made yet:") + "\n" + problems);
     return false;
   }
   TMakeRequest r;
@@ -846,11 +861,26 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   r.Out = QFileInfo(out).absoluteFilePath().toStdString();
   r.Password = password;
   r.ShowPasswords = FShowPasswords;
-  const bool askedThin = ForceThin || p.Package.Thin;
-  const std::string portable = askedThin ? std::string() : InstalledPortableHead();
-  FMakingThin = portable.empty();
-  FMakingAskedThin = askedThin;
-  r.Head = FMakingThin ? Player : portable;
+  // The head the command line would give the show; without a portable runtime the user
+  // is asked whether a thin show will do.
+  pack::THeadRequest head{ForceThin || p.Package.Thin, Player, std::nullopt};
+  try {
+    try {
+      r.Head = pack::ChooseHead(head).Path;
+    } catch (const project::EMakeError& e) {
+      if (e.Problem.Kind != project::TProblemKind::NoRuntime ||
+          !AskMakeThin(ProblemText(e.Problem)))
+        throw;
+      head.Thin = true;
+      r.Head = pack::ChooseHead(head).Path;
+    }
+  } catch (const project::EMakeError& e) {
+    if (e.Problem.Kind != project::TProblemKind::NoRuntime)
+      ReportError(tr("Make show"), tr("The show %1 could not be made: %2")
+                                       .arg(QFileInfo(out).fileName(), ProblemText(e.Problem)));
+    return false;
+  }
+  FMakingThin = head.Thin;
   FMakingOut = QString::fromStdString(r.Out);
 
   FProgress = new QProgressDialog(tr("Making %1").arg(QFileInfo(out).fileName()), tr("Cancel"), 0,
@@ -870,9 +900,10 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
 
 void TMakerWindow::MakeShow() {
   const project::TProject p = CurrentProject();
-  const std::vector<std::string> problems = project::Validate(p);
+  const std::vector<project::TProblem> problems = project::Check(p);
   if (!problems.empty()) {
-    ReportError(tr("Make show"), tr("The show cannot be made yet:") + "\n" + ListText(problems));
+    ReportError(tr("Make show"),
+                tr("The show cannot be made yet:") + "\n" + ProblemsText(problems));
     return;
   }
   if (p.Package.Encrypted && !FPanel->Password() &&
@@ -912,12 +943,8 @@ void TMakerWindow::MakeFinished(bool ok, bool cancelled, const QString& error,
                        .arg(QFileInfo(FMakingOut).fileName());
     if (report.Tracks > 0) text += " " + tr("Its music: %n track(s).", nullptr, report.Tracks);
     if (!report.Skipped.empty())
-      text += "\n\n" + tr("Not stored:") + "\n" + ListText(report.Skipped);
-    if (FMakingThin)
-      text +=
-          "\n\n" + (FMakingAskedThin ? tr("It is a thin show: it plays where Quorvex is installed.")
-                                     : tr("No portable runtime is installed, so it is a thin show: "
-                                          "it plays where Quorvex is installed."));
+      text += "\n\n" + tr("Not stored:") + "\n" + ProblemsText(report.Skipped);
+    if (FMakingThin) text += "\n\n" + tr("It is a thin show: it plays where Quorvex is installed.");
     OfferMadeShow(FMakingOut, text);
   });
 }
@@ -942,7 +969,7 @@ bool TMakerWindow::OpenShow(const QString& show) {
       SetModified(true);
       return true;
     } catch (const std::exception& e) {
-      if (IsAccessDenied(e)) {
+      if (pack::ProblemOf(e).Kind == project::TProblemKind::AccessDenied) {
         if (password) ReportError(tr("Open show"), tr("The password does not open %1.").arg(show));
         password = AskShowPassword(show);
         if (password) continue;
@@ -997,7 +1024,6 @@ QString TMakerWindow::BuildPreviewShow() {
   TMakeRequest r;
   r.Project = std::move(p);
   r.Out = FPreviewDir->filePath("preview").toStdString();
-  r.Head = Player;
   r.ShowPasswords = FShowPasswords;
   r.QuickLook = true;
   // A large project takes a while even without decoding: after a second a progress
@@ -1009,11 +1035,15 @@ QString TMakerWindow::BuildPreviewShow() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(1000);
   try {
-    MakeShowFile(r, [&progress](int done, int, const std::string&) {
+    r.Head = pack::ChooseHead({true, Player, std::nullopt}).Path;
+    pack::MakeShowFile(r, [&progress](int done, int, const std::string&) {
       progress.setValue(done);
       return !progress.wasCanceled();
     });
   } catch (const pack::EBuildCancelled&) {
+    return {};
+  } catch (const project::EMakeError& e) {
+    ReportError(tr("Preview"), ProblemText(e.Problem));
     return {};
   }
   return QString::fromStdString(r.Out);

@@ -103,6 +103,8 @@ class TMakerWindow : public QMainWindow {
   std::function<void(const QString& title, const QString& text)> ReportError;
   // The end of a make: offers Play and Show in folder.
   std::function<void(const QString& show, const QString& text)> OfferMadeShow;
+  // No portable runtime: asked whether a thin show will do (why: the reason, worded).
+  std::function<bool(const QString& why)> AskMakeThin;
   // Makes thin shows (the player beside the maker) even when a runtime is installed.
   bool ForceThin = false;
   // Track durations are read by Qt Multimedia's back end, which runs threads of its own
@@ -171,7 +173,6 @@ class TMakerWindow : public QMainWindow {
   QProgressDialog* FProgress = nullptr;
   QString FMakingOut;
   bool FMakingThin = false;
-  bool FMakingAskedThin = false;
 
   std::unique_ptr<QTemporaryDir> FPreviewDir;
   QMediaPlayer* FProbe = nullptr;

@@ -13,14 +13,14 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "app/startup.h"
-#include "app/stored_image.h"
+#include "app/stored_name.h"
 #include "base/failure_guard.h"
-#include "base/text_codec.h"
+#include "maker/make_show.h"
 #include "picture/picture_format.h"
 #include "picture/picture_metadata.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
+#include "tools/item_reader.h"
 
 namespace qv::maker {
 
@@ -64,38 +64,18 @@ QString SizeText(int64_t bytes) {
 }
 
 std::string StoredNameProblem(const std::string& storedName) {
-  const auto encoded = Utf8ToCp936(storedName);
-  if (!encoded)
-    return QCoreApplication::translate("qv::maker", "Its name has characters a show cannot store.")
-        .toStdString();
-  if (encoded->size() > 255)
-    return QCoreApplication::translate("qv::maker", "Its name is longer than a show can store.")
-        .toStdString();
-  return {};
-}
-
-std::vector<uint8_t> ReadItemBytes(const project::TItem& item) {
-  if (item.FromShow()) {
-    const TStartupState s = ReadStartupState(item.Show);
-    if (s.StartOffset == 0)
-      throw std::runtime_error(
-          item.Show + ": " + QCoreApplication::translate("qv::maker", "not a show").toStdString());
-    TImageRecordReader reader(TPackageRef{item.Show, s.StartOffset});
-    TStoredImage img;
-    if (!reader.Read(item.Record, img))
-      throw std::runtime_error(item.Show + ": " +
-                               QCoreApplication::translate("qv::maker", "picture %1 cannot be read")
-                                   .arg(item.Record + 1)
-                                   .toStdString());
-    return std::move(img.Data);
+  switch (package::CheckStoredName(storedName)) {
+    case package::TNameFault::NotCp936:
+      return QCoreApplication::translate("qv::maker",
+                                         "Its name has characters a show cannot store.")
+          .toStdString();
+    case package::TNameFault::TooLong:
+      return QCoreApplication::translate("qv::maker", "Its name is longer than a show can store.")
+          .toStdString();
+    case package::TNameFault::None:
+      break;
   }
-  QFile f(QString::fromStdString(item.Path));
-  if (!f.open(QIODevice::ReadOnly))
-    throw std::runtime_error(item.Path + ": " + f.errorString().toStdString());
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw std::runtime_error(item.Path + ": " + f.errorString().toStdString());
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return {};
 }
 
 TPictureModel::TPictureModel(project::TProject& project, QObject* parent)
@@ -289,7 +269,7 @@ void TPictureModel::Pump() const {
       int64_t size = -1;
       std::string problem;
       try {
-        const std::vector<uint8_t> bytes = ReadItemBytes(item);
+        const std::vector<uint8_t> bytes = pack::TItemReader().Read(item, false).Bytes;
         size = int64_t(bytes.size());
         TPicture pic = ReadPicture(bytes, kThumbSize);
         thumb.Image = pic.Image;
@@ -299,6 +279,8 @@ void TPictureModel::Pump() const {
                                                 "The player cannot show this file: it is not "
                                                 "a picture it can decode.")
                         .toStdString();
+      } catch (const project::EMakeError& e) {
+        problem = ProblemText(e.Problem).toStdString();
       } catch (const std::exception& e) {
         problem = QCoreApplication::translate("qv::maker", "The file cannot be read: %1")
                       .arg(QString::fromStdString(e.what()))

@@ -33,14 +33,9 @@ inline constexpr const char* kRowsMime = "application/x-quorvex-maker-rows";
 // The size of a file for people: "850 bytes", "12.3 KB", "4.5 MB", "1.20 GB".
 QString SizeText(int64_t bytes);
 
-// Why the player cannot use a stored name ("" when it can): code page 936 cannot hold
-// it, or it is longer than 255 bytes there.
+// Why the player cannot use a stored name ("" when it can), by the package's name rule
+// (app/stored_name.h), in the user's language.
 std::string StoredNameProblem(const std::string& storedName);
-
-// Reads the bytes of an item: its file, or its record in the show it was taken from
-// (a show's password must be in the default session). Throws std::runtime_error
-// naming the file and why it cannot be read.
-std::vector<uint8_t> ReadItemBytes(const project::TItem& item);
 
 class TPictureModel : public QAbstractListModel {
   Q_OBJECT

@@ -1,9 +1,5 @@
 #include "project/project.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "app/package_schema.h"
 #include "app/settings_json.h"
-#include "base/text_codec.h"
+#include "app/stored_name.h"
+#include "base/atomic_file.h"
 
 namespace qv::project {
 
@@ -384,74 +380,52 @@ TProject Load(const std::string& projectFile) {
 }
 
 void Save(const TProject& p, const std::string& projectFile) {
-  std::string text = ToJson(p, projectFile).dump(2) + "\n";
-  fs::path target = Absolute(projectFile);
-  std::string tmp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  auto failed = [&](const std::string& why) {
-    return EProjectError("cannot save " + projectFile + ": " + why);
+  const std::string text = ToJson(p, projectFile).dump(2) + "\n";
+  try {
+    AtomicReplace(Absolute(projectFile).string(), TBytes(text.begin(), text.end()));
+  } catch (const EFileWriteError& e) {
+    throw EProjectError("cannot save " + projectFile + ": " +
+                        (e.NoSpace() ? "not enough space on the disk" : std::strerror(e.Errno)));
+  }
+}
+
+std::vector<TProblem> Check(const TProject& p) {
+  std::vector<TProblem> out;
+  if (p.Pictures.empty() && p.Music.empty()) out.push_back(MakeProblem(TProblemKind::NoItems));
+  auto check = [&](const std::vector<TItem>& list, bool music) {
+    std::map<std::string, const TItem*> seen;
+    for (const TItem& it : list) {
+      const std::string& source = it.FromShow() ? it.Show : it.Path;
+      if (package::TNameFault fault = package::CheckStoredName(it.StoredName);
+          fault != package::TNameFault::None) {
+        TProblem bad = MakeProblem(TProblemKind::BadName, source);
+        bad.Name = it.StoredName;
+        bad.Fault = fault;
+        out.push_back(std::move(bad));
+      }
+      auto [at, fresh] = seen.emplace(it.StoredName, &it);
+      if (!fresh) {
+        const TItem& first = *at->second;
+        TProblem same = MakeProblem(TProblemKind::SameName, source);
+        same.Name = it.StoredName;
+        same.Other = first.FromShow() ? first.Show : first.Path;
+        same.Music = music;
+        out.push_back(std::move(same));
+      }
+      std::error_code ec;
+      if (!fs::exists(source, ec))
+        out.push_back(MakeProblem(
+            it.FromShow() ? TProblemKind::MissingShow : TProblemKind::MissingFile, source));
+    }
   };
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw failed(std::strerror(errno));
-  auto abandon = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return failed(err == ENOSPC ? "not enough space on the disk" : std::strerror(err));
-  };
-  // mkstemp makes the file for its owner only; a project file is as readable as others.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw abandon(n < 0 ? errno : EIO);
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) throw abandon(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw failed(std::strerror(err));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw failed(std::strerror(err));
-  }
+  check(p.Pictures, false);
+  check(p.Music, true);
+  return out;
 }
 
 std::vector<std::string> Validate(const TProject& p) {
   std::vector<std::string> out;
-  if (p.Pictures.empty() && p.Music.empty())
-    out.push_back("The project has no pictures and no music.");
-  auto check = [&](const std::vector<TItem>& list, const char* what) {
-    std::map<std::string, const TItem*> seen;
-    for (const TItem& it : list) {
-      const std::string& source = it.FromShow() ? it.Show : it.Path;
-      std::optional<std::string> bytes = Utf8ToCp936(it.StoredName);
-      if (!bytes)
-        out.push_back(source + ": the name \"" + it.StoredName +
-                      "\" has characters a show cannot store (only those of code page 936).");
-      else if (bytes->size() > size_t(package::kFileNameSize))
-        out.push_back(source + ": the name \"" + it.StoredName +
-                      "\" is longer than the 255 bytes a show can store.");
-      auto [at, fresh] = seen.emplace(it.StoredName, &it);
-      if (!fresh) {
-        const TItem& first = *at->second;
-        out.push_back(std::string("Two ") + what + " have the same name \"" + it.StoredName +
-                      "\": " + (first.FromShow() ? first.Show : first.Path) + " and " + source +
-                      ".");
-      }
-      std::error_code ec;
-      if (!fs::exists(source, ec))
-        out.push_back(source + (it.FromShow() ? ": the show this file is taken from is missing."
-                                              : ": the file is missing."));
-    }
-  };
-  check(p.Pictures, "pictures");
-  check(p.Music, "tracks");
+  for (const TProblem& problem : Check(p)) out.push_back(problem.Text());
   return out;
 }
 

@@ -21,14 +21,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/settings_record.h"
+#include "project/make_problem.h"
 
 namespace qv::project {
 
@@ -123,10 +123,12 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile);
 TProject Load(const std::string& projectFile);
 void Save(const TProject& p, const std::string& projectFile);
 
-// What stops the project from being made, as sentences for the user (empty: nothing):
-// no picture and no track; a stored name that code page 936 cannot hold or that is longer
-// than 255 bytes; two pictures (or two tracks) with the same stored name; a missing file
-// or source show. Each sentence names the file.
+// What stops the project from being made (empty: nothing): no picture and no track
+// (NoItems); a stored name outside the package's name rule (BadName); two pictures (or two
+// tracks) with the same stored name (SameName); a missing file or source show
+// (MissingFile, MissingShow). Each problem names the file.
+std::vector<TProblem> Check(const TProject& p);
+// The same problems as English sentences.
 std::vector<std::string> Validate(const TProject& p);
 
 class EProjectError : public std::runtime_error {

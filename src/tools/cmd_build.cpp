@@ -15,17 +15,11 @@
 #include "tools/pack_open.h"
 #include "tools/password_input.h"
 #include "tools/show_builder.h"
-#include "tools/show_runtime.h"
+#include "tools/show_maker.h"
 
 namespace qv::pack {
 
 namespace {
-
-std::string DefaultPlayer() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("quorvex") : (self.parent_path() / "quorvex").string();
-}
 
 bool ShowProgress(int done, int total, const std::string&) {
   if (!isatty(2) || total <= 0) return true;
@@ -41,8 +35,6 @@ bool ShowProgress(int done, int total, const std::string&) {
 
 int CmdBuild(const TArgs& argsIn) {
   TArgs args = argsIn;
-  TBuildOptions opt;
-  opt.Settings = DefaultShowSettings();
   std::optional<std::string> out = TakeOption(args, "--out");
   std::optional<std::string> projectFile = TakeOption(args, "--project");
   std::optional<std::string> player = TakeOption(args, "--player");
@@ -52,11 +44,12 @@ int CmdBuild(const TArgs& argsIn) {
   // asks for a thin show.
   bool thin = TakeFlag(args, "--thin") || player.has_value();
   std::optional<std::string> settingsFile = TakeOption(args, "--settings");
-  opt.Thumbnail = TakeOption(args, "--thumbnail");
-  opt.Compress = TakeFlag(args, "--compress");
+  const std::optional<std::string> thumbnail = TakeOption(args, "--thumbnail");
+  const bool compress = TakeFlag(args, "--compress");
   const bool stripPaths = TakeFlag(args, "--strip-paths");
   const bool keepPaths = TakeFlag(args, "--keep-paths");
-  if (!TakePasswordOptions(args, opt.Password, "quorvex-pack build", /*confirm=*/true)) return 2;
+  std::optional<std::string> password;
+  if (!TakePasswordOptions(args, password, "quorvex-pack build", /*confirm=*/true)) return 2;
   std::optional<std::string> cipher = TakeOption(args, "--cipher");
   std::optional<std::string> mode = TakeOption(args, "--mode");
   std::vector<std::string> sets;
@@ -83,7 +76,7 @@ int CmdBuild(const TArgs& argsIn) {
     std::fprintf(stderr, "quorvex-pack build: choose --strip-paths or --keep-paths, not both\n");
     return 2;
   }
-  if ((cipher || mode) && !opt.Password) {
+  if ((cipher || mode) && !password) {
     std::fprintf(stderr, "quorvex-pack build: --cipher and --mode go with --password\n");
     return 2;
   }
@@ -95,14 +88,14 @@ int CmdBuild(const TArgs& argsIn) {
     std::fprintf(stderr, "quorvex-pack build: --mode must be 0 to 4\n");
     return 2;
   }
-  if (opt.Password && opt.Password->empty()) {
+  if (password && password->empty()) {
     std::fprintf(stderr, "quorvex-pack build: the password must not be empty\n");
     return 2;
   }
   // The key is made from the password's code page 936 bytes. Characters without a form
   // there would all turn into the same byte and weaken the password without a word.
-  if (opt.Password) {
-    if (size_t bad = Cp936Unencodable(*opt.Password).size()) {
+  if (password) {
+    if (size_t bad = Cp936Unencodable(*password).size()) {
       std::fprintf(stderr,
                    "quorvex-pack build: the password has %zu character%s that code page 936 "
                    "cannot hold; use Chinese, ASCII or pinyin letters\n",
@@ -111,8 +104,9 @@ int CmdBuild(const TArgs& argsIn) {
     }
   }
   // A project gives the settings, the package options and the items; the options given
-  // here apply on top of it.
-  project::TProject proj;
+  // here apply on top of it. Without one, they make a project of their own.
+  TMakeRequest request;
+  project::TProject& proj = request.Project;
   if (projectFile) {
     try {
       proj = project::Load(*projectFile);
@@ -120,65 +114,44 @@ int CmdBuild(const TArgs& argsIn) {
       std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
       return 1;
     }
-    if (proj.Package.Encrypted && !opt.Password) {
+    if (proj.Package.Encrypted && !password) {
       std::fprintf(stderr,
                    "quorvex-pack build: %s makes an encrypted show: give its password with "
                    "--password TEXT, --password-file FILE or --password -\n",
                    projectFile->c_str());
       return 2;
     }
-    std::optional<std::string> password = opt.Password;
-    std::optional<std::string> thumbnail = opt.Thumbnail;
-    const bool compress = opt.Compress;
     // The password given opens the shows the project takes items from, too.
-    std::map<std::string, std::string> showPasswords;
     if (password)
       for (const auto* list : {&proj.Pictures, &proj.Music})
         for (const auto& it : *list)
-          if (it.FromShow()) showPasswords[it.Show] = *password;
-    // A password makes an encrypted show, as without a project.
-    proj.Package.Encrypted = proj.Package.Encrypted || password.has_value();
-    opt = OptionsFromProject(proj, *out, "", password, showPasswords);
+          if (it.FromShow()) request.ShowPasswords[it.Show] = *password;
     if (proj.Package.Thin && !runtimeHead) thin = true;
-    if (thumbnail) opt.Thumbnail = thumbnail;
-    opt.Compress = opt.Compress || compress;
   }
-  if (cipher) opt.Cipher = *cipher;
-  if (mode) opt.Mode = (*mode)[0] - '0';
-  opt.Out = *out;
+  // A password makes an encrypted show, with or without a project.
+  proj.Package.Encrypted = proj.Package.Encrypted || password.has_value();
+  request.Password = password;
+  if (thumbnail) proj.Package.Thumbnail = *thumbnail;
+  proj.Package.Compress = proj.Package.Compress || compress;
+  if (cipher) proj.Package.Cipher = *cipher;
+  if (mode) proj.Package.Mode = (*mode)[0] - '0';
+  request.Out = *out;
   std::vector<std::string> skipped;
   if (!projectFile) {
     for (project::TItem& it : project::ExpandInputs(args, keepPaths, skipped)) {
       if (stripPaths) it.StoredName = std::filesystem::path(it.Path).filename().string();
-      (project::IsMusicName(it.Path) ? opt.Music : opt.Pictures).push_back(std::move(it));
+      (project::IsMusicName(it.Path) ? proj.Music : proj.Pictures).push_back(std::move(it));
     }
   }
   if (thin && runtimeHead) {
     std::fprintf(stderr, "quorvex-pack build: --runtime makes a portable show, not a thin one\n");
     return 2;
   }
-  if (thin) {
-    opt.Player = player ? *player : DefaultPlayer();
-    if (access(opt.Player.c_str(), R_OK) != 0) {
-      std::fprintf(stderr, "quorvex-pack build: player not found: %s (give it with --player)\n",
-                   opt.Player.c_str());
-      return 1;
-    }
-  } else {
-    opt.Player = runtimeHead ? *runtimeHead : DefaultPortableHead();
-    std::string why;
-    if (access(opt.Player.c_str(), R_OK) != 0) {
-      std::fprintf(stderr,
-                   "quorvex-pack build: portable runtime not found: %s (give it with --runtime, "
-                   "or make a thin show with --thin)\n",
-                   opt.Player.c_str());
-      return 1;
-    }
-    if (!IsPortableHead(opt.Player, &why)) {
-      std::fprintf(stderr, "quorvex-pack build: %s is not a portable runtime: %s\n",
-                   opt.Player.c_str(), why.c_str());
-      return 1;
-    }
+  try {
+    request.Head = ChooseHead({thin, player, runtimeHead}).Path;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
+    return 1;
   }
   try {
     if (settingsFile) {
@@ -187,31 +160,32 @@ int CmdBuild(const TArgs& argsIn) {
       nlohmann::json j = nlohmann::json::parse(in);
       // A whole dump is accepted too: its "settings" member is the record.
       if (j.is_object() && j.contains("settings") && j.contains("tables")) j = j["settings"];
-      ApplySettingsJson(opt.Settings, j);
+      ApplySettingsJson(proj.Settings, j);
     }
-    for (const auto& s : sets) ApplySettingsAssignment(opt.Settings, s);
+    for (const auto& s : sets) ApplySettingsAssignment(proj.Settings, s);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
     return 1;
   }
   TBuildReport r;
   try {
-    r = BuildShow(opt, ShowProgress);
-    r.Skipped.insert(r.Skipped.begin(), skipped.begin(), skipped.end());
+    r = MakeShowFile(request, ShowProgress);
   } catch (const std::exception& e) {
     // What was left out before the build began may be why it failed ("no such file").
     for (const auto& s : skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
     std::fprintf(stderr, "quorvex-pack build: %s\n", e.what());
     return 1;
   }
-  for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
-  std::printf("%s: %d images, %d tracks, %zu skipped; %s %s, package %s%s%s\n", opt.Out.c_str(),
-              r.Images, r.Tracks, r.Skipped.size(), thin ? "player" : "portable runtime",
-              SizeToText(" ", r.PlayerBytes).c_str(), SizeToText(" ", r.PackageBytes).c_str(),
-              opt.Compress ? ", compressed" : "",
-              opt.Password
-                  ? (", encrypted with " + opt.Cipher + " mode " + std::to_string(opt.Mode)).c_str()
-                  : "");
+  for (const auto& s : skipped) std::fprintf(stderr, "skipped %s\n", s.c_str());
+  for (const auto& s : r.Skipped) std::fprintf(stderr, "skipped %s\n", s.Text().c_str());
+  const project::TPackageOptions& made = proj.Package;
+  std::printf(
+      "%s: %d images, %d tracks, %zu skipped; %s %s, package %s%s%s\n", out->c_str(), r.Images,
+      r.Tracks, skipped.size() + r.Skipped.size(), thin ? "player" : "portable runtime",
+      SizeToText(" ", r.PlayerBytes).c_str(), SizeToText(" ", r.PackageBytes).c_str(),
+      made.Compress ? ", compressed" : "",
+      password ? (", encrypted with " + made.Cipher + " mode " + std::to_string(made.Mode)).c_str()
+               : "");
   return 0;
 }
 

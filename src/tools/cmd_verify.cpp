@@ -450,7 +450,7 @@ int CmdVerify(const TArgs& argsIn) {
       }
     } catch (const std::exception& e) {
       // A refused password is said on standard error, as the other commands say it.
-      if (std::string(e.what()) == msg::kAccessDenied) {
+      if (dynamic_cast<const EAccessDenied*>(&e)) {
         for (const auto& p : problems) std::printf("%s\n", p.c_str());
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

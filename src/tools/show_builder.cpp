@@ -24,6 +24,8 @@
 #include "app/kestrin_utils.h"
 #include "app/package_check.h"
 #include "app/package_schema.h"
+#include "app/stored_name.h"
+#include "base/atomic_file.h"
 #include "base/date_time.h"
 #include "base/file_util.h"
 #include "base/text_codec.h"
@@ -34,7 +36,9 @@
 #include "picture/picture_format.h"
 #include "picture/picture_metadata.h"
 #include "picture/picture_reader.h"
+#include "tools/item_reader.h"
 #include "tools/pack_open.h"
+#include "tools/show_maker.h"
 
 namespace qv::pack {
 
@@ -87,9 +91,8 @@ TBytes JpegOf(const QImage& image, QSize fit) {
 
 // One item, read and (for pictures) decoded off the writer's thread.
 struct TPrepared {
-  std::string Label;  // the path, or "SHOW: name" for an item of an existing show
   TInputKind Kind = TInputKind::Other;
-  std::string Skip;  // non-empty: the reason it is left out
+  std::optional<project::TProblem> Skip;  // why it is left out
   std::string StoredName;
   TBytes Bytes;
   std::string Sha256;  // of Bytes, lower-case hex
@@ -104,51 +107,39 @@ struct TPrepared {
 // already (the source shows are read on the builder's thread only).
 struct TSource {
   std::string Label;
+  project::TItem Item;
   std::string Path;  // the file; for a show's record the name its format is told by
-  bool FromShow = false;
   bool Music = false;
-  std::string StoredName;
-  TBytes Bytes;
-  double FileDateTime = 0;
+  TItemBytes Read;  // the show's record, read already
 };
-
-// The stored name, or its last part when the whole is longer than a show can store.
-std::string CheckedStoredName(const std::string& stored, std::string& skip) {
-  std::string last =
-      stored.substr(stored.rfind('/') == std::string::npos ? 0 : stored.rfind('/') + 1);
-  for (const std::string& candidate : {stored, last}) {
-    std::optional<std::string> bytes = Utf8ToCp936(candidate);
-    if (!bytes) {
-      skip = "its name cannot be written in code page 936, which shows store names in";
-      return "";
-    }
-    if (bytes->size() <= size_t(package::kFileNameSize)) return candidate;
-  }
-  skip = "its name is longer than 255 bytes";
-  return "";
-}
 
 TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
   TPrepared p;
-  p.Label = src.Label;
   p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
   try {
-    p.StoredName = CheckedStoredName(src.StoredName, p.Skip);
-    if (!p.Skip.empty()) return p;
-    if (src.FromShow) {
-      p.Bytes = std::move(src.Bytes);
-      p.FileDateTime = src.FileDateTime;
-    } else {
-      struct stat st;
-      if (::stat(src.Path.c_str(), &st) != 0) throw std::runtime_error(std::strerror(errno));
-      p.FileDateTime = UnixToDateTime(st.st_mtime);
-      p.Bytes = ReadWholeFile(src.Path);
+    p.StoredName = src.Item.StoredName;
+    if (package::TNameFault fault = package::CheckStoredName(p.StoredName);
+        fault != package::TNameFault::None) {
+      p.Skip = project::MakeProblem(project::TProblemKind::BadName, src.Label);
+      p.Skip->Name = p.StoredName;
+      p.Skip->Fault = fault;
+      return p;
     }
-    p.Sha256 = Sha256Hex(p.Bytes);
+    if (!src.Item.FromShow()) {
+      try {
+        src.Read = TItemReader().Read(src.Item, src.Music);
+      } catch (const project::EMakeError& e) {
+        p.Skip = e.Problem;
+        return p;
+      }
+    }
+    p.Bytes = std::move(src.Read.Bytes);
+    p.FileDateTime = src.Read.FileDateTime;
+    p.Sha256 = src.Read.Sha256.empty() ? Sha256Hex(p.Bytes) : src.Read.Sha256;
     if (p.Kind == TInputKind::Music) return p;
     std::string format = DetectPictureFormat(p.Bytes.data(), p.Bytes.size());
     if (format.empty()) {
-      p.Skip = "not a picture or music file";
+      p.Skip = project::MakeProblem(project::TProblemKind::NotMedia, src.Label);
       return p;
     }
     if (quickLook) {
@@ -161,7 +152,7 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
     if (!pic.Facts.Decoded) {
-      p.Skip = "a " + format + " picture that cannot be decoded";
+      p.Skip = project::MakeProblem(project::TProblemKind::Undecodable, src.Label, format);
       return p;
     }
     p.Kind = TInputKind::Picture;
@@ -173,78 +164,9 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     if (wantStartPicture)
       p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
   } catch (const std::exception& e) {
-    p.Skip = e.what();
+    p.Skip = project::MakeProblem(project::TProblemKind::UnreadableItem, src.Label, e.what());
   }
   return p;
-}
-
-// The shows items are taken from, each opened once, read on the builder's thread.
-class TSourceShows {
- public:
-  explicit TSourceShows(const std::map<std::string, std::string>& passwords)
-      : FPasswords(passwords) {}
-
-  // The record's data and file date; checks the SHA-256 the project remembers.
-  void Read(const project::TItem& item, bool music, TSource& out) {
-    TTinyTable& t = Table(item.Show, music);
-    if (item.Record < 0 || item.Record >= t.RecordCount())
-      throw std::runtime_error(item.Show + ": the show has no " + (music ? "track " : "picture ") +
-                               std::to_string(item.Record + 1) + " (it has " +
-                               std::to_string(t.RecordCount()) + ")");
-    t.SetRecNo(item.Record + 1);
-    const char* dataField = music ? package::musics::kMusicData : package::images::kImageData;
-    const char* dateField = music ? package::musics::kFileDateTime : package::images::kFileDateTime;
-    out.Bytes = t.CreateBlobStream(t.FieldByName(dataField), bmRead)->Bytes();
-    out.FileDateTime = t.FieldByName(dateField).AsDateTime();
-    if (!item.Sha256.empty() && Lower(item.Sha256) != Sha256Hex(out.Bytes))
-      throw std::runtime_error(item.Show + ": " + item.StoredName +
-                               " is not the same as when it was added (its SHA-256 differs)");
-  }
-
- private:
-  struct TOpen {
-    std::unique_ptr<TTinyDatabase> Db;
-    std::unique_ptr<TTinyTable> Images, Musics;
-  };
-  TTinyTable& Table(const std::string& show, bool music) {
-    TOpen& o = FOpen[show];
-    if (!o.Db) {
-      TOpenOptions opt;
-      opt.File = show;
-      opt.Package = true;
-      if (auto it = FPasswords.find(show); it != FPasswords.end()) opt.Password = it->second;
-      try {
-        o.Db = OpenPackageDatabase(opt);
-      } catch (const std::exception& e) {
-        FOpen.erase(show);
-        std::string why = e.what();
-        if (why == "访问被拒绝") why += " (the show's password is wrong or missing)";
-        throw std::runtime_error(show + ": " + why);
-      }
-    }
-    std::unique_ptr<TTinyTable>& t = music ? o.Musics : o.Images;
-    if (!t) {
-      t = std::make_unique<TTinyTable>();
-      t->SetDatabaseName(o.Db->DatabaseName());
-      t->SetTableName(music ? package::musics::kTable : package::images::kTable);
-      t->SetPhysicalOrder(true);
-      t->SetReadOnly(true);
-      t->Open();
-    }
-    return *t;
-  }
-  const std::map<std::string, std::string>& FPasswords;
-  std::map<std::string, TOpen> FOpen;
-};
-
-// The message for a failed write of the show at out.
-std::string WriteFailure(const std::string& out, int err) {
-  if (err == ENOSPC || err == EDQUOT) return "not enough space on the disk for " + out;
-  return "cannot write " + out + ": " + std::strerror(err);
-}
-
-void WriteShowAt(int fd, const uint8_t* data, size_t n, off_t pos, const std::string& out) {
-  if (!WriteAllAt(fd, data, n, pos)) throw std::runtime_error(WriteFailure(out, errno));
 }
 
 TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
@@ -263,17 +185,6 @@ TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
 void PutBlob(TTinyTable& t, const char* field, const TBytes& v) {
   t.CreateBlobStream(t.FieldByName(field), bmWrite)->Write(v.data(), v.size());
 }
-
-// The temporary output: removed unless committed.
-struct TTempOutput {
-  std::string Path;
-  int Fd = -1;
-  bool Committed = false;
-  ~TTempOutput() {
-    if (Fd >= 0) ::close(Fd);
-    if (!Committed && !Path.empty()) ::unlink(Path.c_str());
-  }
-};
 
 // Qt's plugin loader and Exiv2's XMP support set themselves up lazily and not safely
 // from several threads at once: do it here, on one thread, before the workers start.
@@ -309,7 +220,9 @@ int ImageTypeCode(const std::string& format, const std::string& path) {
   return 0;
 }
 
-TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress) {
+namespace {
+
+TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
   // A write past a file-size limit must fail as an error we clean up after, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
   TBuildReport report;
@@ -325,31 +238,23 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
     return it.FromShow() ? it.Show + ": " + it.StoredName : it.Path;
   };
 
-  if (jobs.empty()) throw std::runtime_error("no files to put in the show");
+  if (jobs.empty()) throw project::EMakeError(project::MakeProblem(project::TProblemKind::NoItems));
   TBytes player = ReadWholeFile(opt.Player);
   report.PlayerBytes = int64_t(player.size());
   if (player.size() > size_t(INT32_MAX) / 2) throw std::runtime_error("the player is too large");
 
-  const fs::path out = fs::absolute(opt.Out);
   const std::string outName = opt.Out;
-  TTempOutput tmp;
-  tmp.Path = (out.parent_path() / ("." + out.filename().string() + ".XXXXXX")).string();
-  tmp.Fd = ::mkstemp(tmp.Path.data());
-  if (tmp.Fd < 0) {
-    tmp.Path.clear();
-    throw std::runtime_error("cannot create a file in " + out.parent_path().string() + ": " +
-                             std::strerror(errno));
-  }
-  WriteShowAt(tmp.Fd, player.data(), player.size(), 0, outName);
+  TAtomicFile tmp(opt.Out);
+  tmp.WriteAt(player.data(), player.size(), 0);
   const int32_t offset = int32_t(player.size());
   TBytes image = BuildDatabaseImage(PackageSpec(opt));
-  WriteShowAt(tmp.Fd, image.data(), image.size(), offset, outName);
+  tmp.WriteAt(image.data(), image.size(), offset);
 
-  TSourceShows sources(opt.ShowPasswords);
+  TItemReader sources(opt.ShowPasswords);
   TTinyDatabase db;
   db.SetDatabaseName("quorvex-build-" + std::to_string(::getpid()) + "-" +
                      std::to_string(intptr_t(&db)));
-  db.SetFileName(tmp.Path);
+  db.SetFileName(tmp.TempPath());
   db.SetStartOffset(offset);
   if (opt.Password) db.SetPassword(*opt.Password);
   db.SetKeepConnection(true);
@@ -362,7 +267,7 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
       throw;
     } catch (const EDatabaseError& e) {
       if (errno == ENOSPC || errno == EDQUOT)
-        throw std::runtime_error(WriteFailure(outName, errno));
+        throw project::EMakeError(project::MakeProblem(project::TProblemKind::NoSpace, outName));
       throw;
     }
   };
@@ -394,13 +299,10 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
       const TJob& job = jobs[next];
       TSource src;
       src.Label = labelOf(*job.Item);
+      src.Item = *job.Item;
       src.Music = job.Music;
-      src.StoredName = job.Item->StoredName;
       src.Path = job.Item->FromShow() ? job.Item->StoredName : job.Item->Path;
-      if (job.Item->FromShow()) {
-        src.FromShow = true;
-        sources.Read(*job.Item, job.Music, src);
-      }
+      if (job.Item->FromShow()) src.Read = sources.Read(*job.Item, job.Music);
       bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
       pending.push_back(
           std::async(std::launch::async, Prepare, std::move(src), wantStart, opt.QuickLook));
@@ -408,9 +310,13 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
     }
   };
   if (opt.Thumbnail) {
-    TPicture pic = ReadPicture(ReadWholeFile(*opt.Thumbnail), kStartPictureSize);
+    project::TItem start;
+    start.Path = *opt.Thumbnail;
+    TPicture pic = ReadPicture(TItemReader().Read(start, false).Bytes, kStartPictureSize);
     if (!pic.Facts.Decoded)
-      throw std::runtime_error(*opt.Thumbnail + ": not a picture that can be decoded");
+      throw project::EMakeError(project::MakeProblem(project::TProblemKind::UnreadableItem,
+                                                     *opt.Thumbnail,
+                                                     "not a picture that can be decoded"));
     startPicture = JpegOf(pic.Image, kStartPictureSize);
   }
   WarmUpPictureCodecs();
@@ -423,8 +329,8 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
     pending.pop_front();
     launch();
     ++done;
-    if (!p.Skip.empty()) {
-      report.Skipped.push_back(p.Label + ": " + p.Skip);
+    if (p.Skip) {
+      report.Skipped.push_back(std::move(*p.Skip));
       continue;
     }
     guarded([&] {
@@ -459,11 +365,10 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
       thumbs->Post();
     });
   }
-  if (report.Images == 0 && report.Tracks == 0) {
-    std::string why = "none of the inputs is a picture or music file";
-    if (!report.Skipped.empty()) why += " (" + report.Skipped.front() + ")";
-    throw std::runtime_error(why);
-  }
+  if (report.Images == 0 && report.Tracks == 0)
+    throw project::EMakeError(project::MakeProblem(
+        project::TProblemKind::NothingStorable, {},
+        report.Skipped.empty() ? std::string() : report.Skipped.front().Text()));
   if (progress && !progress(total, total, "")) throw EBuildCancelled();
   guarded([&] {
     // The first picture may have been skipped: make the start picture from the first kept one.
@@ -484,23 +389,26 @@ TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress)
   });
 
   struct stat st;
-  if (::fstat(tmp.Fd, &st) != 0) throw std::runtime_error(std::strerror(errno));
+  if (::fstat(tmp.Fd(), &st) != 0) throw std::runtime_error(std::strerror(errno));
   uint8_t trailer[8];
   MakeTrailer(offset, trailer);
-  WriteShowAt(tmp.Fd, trailer, sizeof trailer, st.st_size, outName);
+  tmp.WriteAt(trailer, sizeof trailer, st.st_size);
   report.PackageBytes = st.st_size - offset;
-  if (::fsync(tmp.Fd) != 0) throw std::runtime_error(WriteFailure(outName, errno));
-  ::fchmod(tmp.Fd, 0755);
-  if (::close(tmp.Fd) != 0) {
-    tmp.Fd = -1;
-    throw std::runtime_error(WriteFailure(outName, errno));
-  }
-  tmp.Fd = -1;
-  if (::rename(tmp.Path.c_str(), out.c_str()) != 0)
-    throw std::runtime_error("cannot rename the show into place: " +
-                             std::string(std::strerror(errno)));
-  tmp.Committed = true;
+  ::fchmod(tmp.Fd(), 0755);
+  tmp.Commit();
   return report;
+}
+
+}  // namespace
+
+TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress) {
+  try {
+    return Build(opt, progress);
+  } catch (const project::EMakeError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw project::EMakeError(ProblemOf(e));
+  }
 }
 
 TBuildOptions OptionsFromProject(const project::TProject& p, const std::string& out,

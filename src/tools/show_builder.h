@@ -48,15 +48,15 @@ struct TBuildOptions {
 struct TBuildReport {
   int Images = 0;
   int Tracks = 0;
-  std::vector<std::string> Skipped;  // "path: reason"
+  std::vector<project::TProblem> Skipped;  // what was left out, and why
   int64_t PlayerBytes = 0;
   int64_t PackageBytes = 0;
 };
 
 // Raised by BuildShow when progress returned false; nothing is left behind then.
-class EBuildCancelled : public std::runtime_error {
+class EBuildCancelled : public project::EMakeError {
  public:
-  EBuildCancelled() : std::runtime_error("the build was cancelled") {}
+  EBuildCancelled() : project::EMakeError(project::MakeProblem(project::TProblemKind::Cancelled)) {}
 };
 
 // Called before each item is added (done: items finished so far, of total; current: the
@@ -72,11 +72,13 @@ TInputKind ClassifyByName(const std::string& path);
 // the extension tells TIFF-based camera RAW files apart.
 int ImageTypeCode(const std::string& format, const std::string& path);
 
-// Builds the show. Raises EBuildCancelled when cancelled, std::runtime_error (or
-// EDatabaseError) naming what failed and why on failure ("not enough space on the disk
-// for SHOW", "cannot create a file in FOLDER: Permission denied", "SHOW: 访问被拒绝" for a
-// source show whose password is wrong or missing, "SHOW: NAME has changed ..." for a
-// source record whose SHA-256 differs), always after removing the temporary file.
+// Builds the show, written atomically (base/atomic_file.h). Raises EBuildCancelled when
+// cancelled and project::EMakeError with the failure's kind otherwise (NoSpace "not
+// enough space on the disk for SHOW", Io "cannot create a file in FOLDER: Permission
+// denied", AccessDenied "SHOW: 访问被拒绝 ..." for a source show whose password is wrong
+// or missing, SourceChanged for a source record whose SHA-256 differs, NothingStorable,
+// NoItems), always after removing the temporary file. An item whose stored name a show
+// cannot hold is left out and reported, as an unreadable file is.
 TBuildReport BuildShow(const TBuildOptions& opt, const TBuildProgress& progress = {});
 
 // The build options that make the project's show at out with player: its settings,

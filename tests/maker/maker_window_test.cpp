@@ -1,7 +1,8 @@
 // The maker's window driven through its own functions, with the dialogs answered by
 // the seams: projects opened and saved (title mark, unsaved state), shows made on the
 // worker (and cancelled), the same show made by the window and by quorvex-pack's
-// build --project, and a show opened again as a project.
+// build --project, a show opened again as a project, and the question asked when no
+// portable runtime is installed.
 #include "maker/maker_window.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "maker/settings_panel.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
+#include "tools/show_runtime.h"
 
 namespace qv::maker {
 namespace {
@@ -158,6 +160,29 @@ TEST_F(MakerWindowTest, MakesAThinShowOnTheWorkerAndCancelLeavesNothing) {
   w->MakeJob()->Wait();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("x could not be made"), std::string::npos) << errors[0];
+}
+
+// The command line's head policy: a portable show, and without a runtime (none beside the
+// tests) the user is asked whether a thin one will do.
+TEST_F(MakerWindowTest, WithoutARuntimeTheUserIsAskedForAThinShow) {
+  if (fs::exists(pack::DefaultPortableHead())) GTEST_SKIP() << "a portable runtime is installed";
+  w->ForceThin = false;
+  w->AddPaths({QString::fromStdString(in + "/a.jpg")});
+  std::vector<std::string> asked;
+  for (bool yes : {false, true}) {
+    w->AskMakeThin = [&](const QString& why) {
+      asked.push_back(why.toStdString());
+      return yes;
+    };
+    const bool started = w->MakeShowTo(QString::fromStdString(dir.File("show")));
+    EXPECT_EQ(started, yes);
+    if (started) w->MakeJob()->Wait();
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("No portable runtime is installed"), std::string::npos) << asked[0];
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NE(madeText.find("It is a thin show"), std::string::npos) << madeText;
 }
 
 TEST_F(MakerWindowTest, AProjectWithoutPicturesIsNotMade) {

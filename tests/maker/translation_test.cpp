@@ -11,9 +11,13 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTranslator>
+#include <filesystem>
+#include <fstream>
 
 #include "maker/maker_app.h"
 #include "maker/maker_window.h"
+#include "support/db_fixture.h"
+#include "support/run_pack.h"
 
 namespace qv::maker {
 namespace {
@@ -55,6 +59,44 @@ TEST(MakerTranslation, ChineseDesktopGetsChineseTexts) {
   auto* title = window.findChild<QLineEdit*>("Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->accessibleName(), QString::fromUtf8("标题"));
+}
+
+// A refused password reaches the user by its kind, in Chinese: a project taking a
+// picture from an encrypted show whose password the maker does not have (one no other
+// test gives the session).
+TEST(MakerTranslation, ARefusedPasswordIsSaidInChinese) {
+  TDesktopLanguage chinese(QLocale(QLocale::Chinese, QLocale::China));
+  ASSERT_TRUE(chinese.MakerTextsLoaded());
+  test::TTempDir dir;
+  const std::string player = dir.File("player"), locked = dir.File("locked");
+  std::ofstream(player, std::ios::binary) << std::string(3000, '\x7f');
+  const std::string pic = std::string(QV_TEST_DATA) + "/pictures/canon_ixus_v3.jpg";
+  ASSERT_EQ(test::RunPack({"build", "--out", locked, "--thin", "--player", player, "--password",
+                           "only-this-test-knows", pic})
+                .Status,
+            0);
+  const std::string project = dir.File("p.qvproj");
+  std::ofstream(project) << R"({"pictures": [{"show": ")" << locked
+                         << R"(", "record": 0, "name": "a.jpg"}]})";
+  TMakerWindow window;
+  window.Player = player;
+  window.ForceThin = true;
+  window.ReadTrackDurations = false;
+  std::vector<QString> errors;
+  window.ReportError = [&](const QString& title, const QString& text) {
+    errors.push_back(title + ": " + text);
+  };
+  window.OfferMadeShow = [](const QString&, const QString&) { ADD_FAILURE() << "made"; };
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(project)));
+  ASSERT_TRUE(window.MakeShowTo(QString::fromStdString(dir.File("new"))));
+  window.MakeJob()->Wait();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            QString::fromUtf8(
+                "制作幻灯片: 无法制作幻灯片 new：%1：访问被拒绝：该幻灯片的密码错误或未提供。")
+                .arg(QString::fromStdString(locked)))
+      << errors[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
 
 TEST(MakerTranslation, EnglishCountsAreSingularOrPlural) {

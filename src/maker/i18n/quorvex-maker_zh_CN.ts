@@ -34,14 +34,6 @@
         <translation>文件名超出了幻灯片可存储的长度。</translation>
     </message>
     <message>
-        <source>not a show</source>
-        <translation>不是幻灯片</translation>
-    </message>
-    <message>
-        <source>picture %1 cannot be read</source>
-        <translation>无法读取第 %1 张图片</translation>
-    </message>
-    <message>
         <source>The player cannot show this file: it is not a picture it can decode.</source>
         <translation>播放器无法显示此文件：它不是播放器能解码的图片。</translation>
     </message>
@@ -52,6 +44,82 @@
     <message>
         <source>Quorvex Maker</source>
         <translation>Quorvex 幻灯片制作</translation>
+    </message>
+    <message>
+        <source>The project has no pictures and no music.</source>
+        <translation>项目中没有图片，也没有音乐。</translation>
+    </message>
+    <message>
+        <source>%1: the name “%2” is longer than the %3 bytes a show can store.</source>
+        <translation>%1：名称“%2”超出了幻灯片可存储的 %3 字节。</translation>
+    </message>
+    <message>
+        <source>%1: the name “%2” has characters a show cannot store.</source>
+        <translation>%1：名称“%2”中含有幻灯片无法存储的字符。</translation>
+    </message>
+    <message>
+        <source>Two tracks have the same name “%1”: %2 and %3.</source>
+        <translation>两首乐曲同名“%1”：%2 和 %3。</translation>
+    </message>
+    <message>
+        <source>Two pictures have the same name “%1”: %2 and %3.</source>
+        <translation>两张图片同名“%1”：%2 和 %3。</translation>
+    </message>
+    <message>
+        <source>%1: the file is missing.</source>
+        <translation>%1：文件不存在。</translation>
+    </message>
+    <message>
+        <source>%1: the show this file is taken from is missing.</source>
+        <translation>%1：该文件所在的幻灯片不存在。</translation>
+    </message>
+    <message>
+        <source>Access denied: the show&apos;s password is wrong or missing.</source>
+        <translation>访问被拒绝：该幻灯片的密码错误或未提供。</translation>
+    </message>
+    <message>
+        <source>%1: access denied: the show&apos;s password is wrong or missing.</source>
+        <translation>%1：访问被拒绝：该幻灯片的密码错误或未提供。</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not the same as when it was added.</source>
+        <translation>%1：%2 与添加时不同。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>None of the files is a picture or music file.</source>
+        <translation>所有文件都不是图片或音乐文件。</translation>
+    </message>
+    <message>
+        <source>There is not enough space on the disk for %1.</source>
+        <translation>磁盘空间不足，无法存储 %1。</translation>
+    </message>
+    <message>
+        <source>It was cancelled.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>No portable runtime is installed (%1 is missing).</source>
+        <translation>未安装便携运行环境（缺少 %1）。</translation>
+    </message>
+    <message>
+        <source>%1 is not a portable runtime: %2</source>
+        <translation>%1 不是便携运行环境：%2</translation>
+    </message>
+    <message>
+        <source>The player %1 is missing.</source>
+        <translation>播放器 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>%1: not a picture or music file.</source>
+        <translation>%1：不是图片或音乐文件。</translation>
+    </message>
+    <message>
+        <source>%1: a %2 picture that cannot be decoded.</source>
+        <translation>%1：无法解码的 %2 图片。</translation>
     </message>
 </context>
 <context>
@@ -652,10 +720,6 @@
         <translation>这是精简幻灯片：仅在装有 Quorvex 的电脑上播放。</translation>
     </message>
     <message>
-        <source>No portable runtime is installed, so it is a thin show: it plays where Quorvex is installed.</source>
-        <translation>未安装便携运行环境，因此这是精简幻灯片：仅在装有 Quorvex 的电脑上播放。</translation>
-    </message>
-    <message>
         <source>The password does not open %1.</source>
         <translation>该密码无法打开 %1。</translation>
     </message>
@@ -694,6 +758,10 @@
         <translation>
             <numerusform>音乐：%n 首曲目。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Make a thin show instead? It plays only where Quorvex is installed.</source>
+        <translation>改为制作精简幻灯片吗？它仅在装有 Quorvex 的电脑上播放。</translation>
     </message>
 </context>
 <context>
