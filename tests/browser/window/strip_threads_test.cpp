@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <memory>
 
 #include "browser/window/thumb_strip.h"
@@ -22,16 +24,51 @@ void Fill(TThumbStrip& strip, int count) {
     strip.AddItem({"p" + std::to_string(i) + ".png", "", 40, 30, 100, 8, {}}, Thumb(i));
 }
 
+// Counts the events the application hands to one object, watched by its address, also
+// after the object is gone.
+class TEventsTo : public QObject {
+ public:
+  explicit TEventsTo(const void* watched) : FWatched(watched) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TEventsTo() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent*) override {
+    if (static_cast<const void*>(receiver) == FWatched) ++Count;
+    return false;
+  }
+
+ private:
+  const void* FWatched;
+};
+
 TEST(StripThreads, ClosingWhileThumbnailsDecode) {
   for (int round = 0; round < 6; ++round) {
     auto strip = std::make_unique<TThumbStrip>();
     Fill(*strip, 80);
     strip->StartDecoding();
     // Some results delivered, others still queued or in the workers' hands.
-    if (round % 2) QCoreApplication::processEvents();
+    if (round % 2) {
+      auto delivered = [&] {
+        for (int i = 0; i < strip->Count(); ++i)
+          if (!strip->Item(i).Bitmap.isNull()) return true;
+        return false;
+      };
+      QDeadlineTimer deadline(10000);
+      while (!delivered() && !deadline.hasExpired()) QCoreApplication::processEvents();
+      ASSERT_TRUE(delivered()) << "round " << round;
+    }
+    const void* address = strip.get();
     strip.reset();
-    // Results posted by the workers before the strip went must not reach it.
+    // Results posted by the workers before the strip went must not reach it, and no
+    // worker is left to post after it.
+    TEventsTo gone(address);
     QCoreApplication::processEvents();
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gone.Count, 0) << "round " << round;
   }
 }
 
