@@ -88,24 +88,27 @@ function(_qv_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Appends each file (relative to the calling CMakeLists.txt) with suffix to a global
+# property.
+function(_qv_note_files property suffix)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY ${property} "${abs}${suffix}")
+  endforeach()
+endfunction()
+
 # Header-only files (ports, tables, constants) of a folder that several libraries share
 # belong to the library named here; one in a folder of a single library belongs to it
 # without being named. The files may be named before the library exists (or in a
 # configuration that does not make it: the files are then not checked).
 function(qv_library_headers lib)
-  foreach(f ${ARGN})
-    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(GLOBAL APPEND PROPERTY QV_NAMED_HEADERS "${abs}|${lib}")
-  endforeach()
+  _qv_note_files(QV_NAMED_HEADERS "|${lib}" ${ARGN})
 endfunction()
 
 # The headers of lib that files outside lib's top folder under src/ may include; the
 # rest of its headers are its inside. Without this every header of a library is open.
 function(qv_public_headers lib)
-  foreach(f ${ARGN})
-    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(GLOBAL APPEND PROPERTY QV_PUBLIC_HEADERS "${abs}")
-  endforeach()
+  _qv_note_files(QV_PUBLIC_HEADERS "" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY QV_PUBLIC_LIBS ${lib})
 endfunction()
 
