@@ -7,14 +7,16 @@
 #include <map>
 #include <sstream>
 
+#include "launcher/environment_names.h"
+
 extern char** environ;
 
 namespace qv {
 
 namespace {
 
-const std::string kPrefix = "QUORVEX_";
-const std::string kHostPrefix = "QUORVEX_HOST_";
+const std::string kPrefix = launcher::kOwnPrefix;
+const std::string kHostPrefix = launcher::kHostPrefix;
 
 }  // namespace
 
@@ -26,7 +28,7 @@ std::vector<std::string> HostEnvironmentOf(const std::vector<std::string>& env) 
     vars.emplace(e.substr(0, eq), e.substr(eq + 1));
   }
   std::vector<std::string> changed;
-  if (auto it = vars.find(kHostPrefix + "CHANGED"); it != vars.end()) {
+  if (auto it = vars.find(launcher::kHostChanged); it != vars.end()) {
     std::istringstream in(it->second);
     for (std::string name; in >> name;) changed.push_back(name);
   }
@@ -57,12 +59,12 @@ TLauncherEnvironment TakeLauncherEnvironment() {
     std::string name = e.substr(0, eq);
     if (name.rfind(kPrefix, 0) != 0) continue;
     ours.push_back(name);
-    if (name == "QUORVEX_SHOW") r.ShowFile = e.substr(eq + 1);
-    if (name == kHostPrefix + "CHANGED") fromLauncher = true;
+    if (name == launcher::kShowVariable) r.ShowFile = e.substr(eq + 1);
+    if (name == launcher::kHostChanged) fromLauncher = true;
   }
   if (fromLauncher) r.HostEnvironment = HostEnvironmentOf(env);
   for (const auto& name : ours)
-    if (name != "QUORVEX_LAUNCHER_DEBUG") unsetenv(name.c_str());
+    if (name != launcher::kLauncherDebug) unsetenv(name.c_str());
   return r;
 }
 

@@ -1,5 +1,7 @@
 #include "browser/browser_keys.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -66,10 +68,51 @@ constexpr TKeyBinding<TBrowserCommand> kTable[] = {
     {TKey::WheelAway, kNone, WheelAway},
 };
 
+constexpr TKeyBinding<TStripCommand> kStripTable[] = {
+    {TKey::Left, kAny, TStripCommand::Previous},
+    {TKey::Up, kAny, TStripCommand::Previous},
+    {TKey::Right, kAny, TStripCommand::Next},
+    {TKey::Down, kAny, TStripCommand::Next},
+    {TKey::Home, kAny, TStripCommand::First},
+    {TKey::End, kAny, TStripCommand::Last},
+    {TKey::PageUp, kAny, TStripCommand::PageBack},
+    {TKey::PageDown, kAny, TStripCommand::PageForward},
+};
+
 }  // namespace
 
 std::span<const TKeyBinding<TBrowserCommand>> BrowserKeyTable() {
   return kTable;
+}
+
+std::span<const TKeyBinding<TStripCommand>> StripKeyTable() {
+  return kStripTable;
+}
+
+int StripTarget(TStripCommand command, int focused, int count, int page) {
+  page = std::max(1, page);
+  int target = 0;
+  switch (command) {
+    case TStripCommand::Previous:
+      target = focused - 1;
+      break;
+    case TStripCommand::Next:
+      target = focused + 1;
+      break;
+    case TStripCommand::First:
+      target = 0;
+      break;
+    case TStripCommand::Last:
+      target = count - 1;
+      break;
+    case TStripCommand::PageBack:
+      target = focused - page;
+      break;
+    case TStripCommand::PageForward:
+      target = focused + page;
+      break;
+  }
+  return std::clamp(target, 0, std::max(0, count - 1));
 }
 
 }  // namespace qv

@@ -40,4 +40,21 @@ enum class TBrowserCommand {
 // Keys act when pressed (Escape and Enter over any control of the window).
 std::span<const TKeyBinding<TBrowserCommand>> BrowserKeyTable();
 
+// The thumbnail strip's own keys, while it has the keyboard: each moves the focused
+// thumbnail (and selects it), whatever modifiers are held.
+enum class TStripCommand {
+  Previous,
+  Next,
+  First,
+  Last,
+  PageBack,     // as many thumbnails back as the strip shows whole (one at least)
+  PageForward,  // as many on
+};
+std::span<const TKeyBinding<TStripCommand>> StripKeyTable();
+
+// The thumbnail a strip command moves to from focused (-1: none yet) among count
+// thumbnails, page of which the strip shows whole; always one of them (0 when there is
+// none).
+int StripTarget(TStripCommand command, int focused, int count, int page);
+
 }  // namespace qv

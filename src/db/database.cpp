@@ -419,6 +419,16 @@ bool TTinyDatabase::Encrypted() const {
   return FFileIO->Encrypted();
 }
 
+std::string TTinyDatabase::EncryptionName() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  return FFileIO->EncryptionName();
+}
+
+uint8_t TTinyDatabase::CipherMode() const {
+  if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
+  return FFileIO->CipherMode();
+}
+
 bool TTinyDatabase::VerifyWrites() const {
   if (!Connected()) throw EDatabaseError(msg::kDatabaseClosed);
   return FFileIO->VerifyWrites();

@@ -97,6 +97,9 @@ class TTinyDatabase : public TTinyDBFileIOOwner {
   // "不能执行该操作在一个关闭的数据库上" when not connected.
   bool Compressed() const;
   bool Encrypted() const;
+  // The cipher's name and its mode (0 ... 4) in an encrypted database.
+  std::string EncryptionName() const;
+  uint8_t CipherMode() const;
   bool VerifyWrites() const;
   std::vector<std::string> TableNames() const;
   void Flush();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+struct ZSTD_CCtx_s;  // zstd's compression context (zstd.h)
+
 namespace qv::runtime {
 
 constexpr char kHeaderMagic[8] = {'Q', 'V', 'R', 'U', 'N', 'T', 'I', 'M'};
@@ -68,6 +70,49 @@ struct TArchiveSink {
   std::function<bool()> OnFileEnd;
 };
 bool ReadArchive(int fd, const THeader& h, const TArchiveSink& sink, std::string* why);
+
+// Writes an archive (runtime_writer.cpp; the packer's side, not the launcher's): the
+// entries in the order they are added, compressed into one zstd frame with its content
+// checksum. The compressed bytes go to output as they are made; the hash and the header
+// are the caller's. Anything the reader would refuse (an unsafe path, more entries or
+// bytes than the limits, a file whose bytes do not match its size) throws
+// std::runtime_error instead of being written.
+class TArchiveWriter {
+ public:
+  using TOutput = std::function<void(const uint8_t*, size_t)>;
+  // Fills buffer with up to max bytes of the file; 0 at its end.
+  using TFileReader = std::function<size_t(uint8_t* buffer, size_t max)>;
+
+  // level: zstd's compression level; workers: zstd's threads (0: compress on this one).
+  TArchiveWriter(TOutput output, int level, int workers = 0);
+  ~TArchiveWriter();
+  TArchiveWriter(const TArchiveWriter&) = delete;
+  TArchiveWriter& operator=(const TArchiveWriter&) = delete;
+
+  void AddFolder(const std::string& path);
+  // A file of size bytes (mode 0755 when executable, else 0644), read through read.
+  void AddFile(const std::string& path, bool executable, uint64_t size, const TFileReader& read);
+  // Writes the end mark and ends the frame. Nothing may be added afterwards.
+  void Finish();
+
+  // For the header: folders and files, the files' bytes, the compressed bytes.
+  uint32_t Entries() const { return FEntries; }
+  uint64_t UnpackedSize() const { return FUnpacked; }
+  uint64_t BlobSize() const { return FBlobSize; }
+
+ private:
+  void Entry(char type, uint32_t mode, const std::string& path);
+  void Write(const void* p, size_t n);
+  void Push(const void* p, size_t n, bool end);
+
+  TOutput FOutput;
+  ::ZSTD_CCtx_s* FCtx = nullptr;
+  std::string FOut;
+  uint32_t FEntries = 0;
+  uint64_t FUnpacked = 0;
+  uint64_t FBlobSize = 0;
+  bool FFinished = false;
+};
 
 // True when path is a relative path this archive may hold.
 bool SafeRelativePath(const std::string& path);

@@ -1,12 +1,12 @@
 // qv-runtime-pack: writes the head of every portable show, the launcher followed by the
 // runtime header and the zstd-compressed archive of a staged runtime folder.
 //   qv-runtime-pack --launcher FILE --stage DIR --version TEXT --out FILE [--level N]
-// Entries are written in sorted path order with fixed modes, so the same stage gives the
-// same bytes (and the same content hash, which names the users' cache folders).
+// Entries are written (TArchiveWriter, launcher/runtime_format.h) in sorted path order
+// with fixed modes, so the same stage gives the same bytes (and the same content hash,
+// which names the users' cache folders).
 #include <gcrypt.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,24 +24,13 @@ using namespace qv::runtime;
 
 namespace {
 
-class TCompressedOut {
+// SHA-256 of the compressed archive as it is written (names the users' cache folders).
+class TSha256 {
  public:
-  TCompressedOut(std::FILE* f, int level) : FFile(f) {
-    FCtx = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(FCtx, ZSTD_c_compressionLevel, level);
-    ZSTD_CCtx_setParameter(FCtx, ZSTD_c_checksumFlag, 1);
-    ZSTD_CCtx_setParameter(FCtx, ZSTD_c_nbWorkers, 2);
-    FBuf.resize(ZSTD_CStreamOutSize());
-    gcry_md_open(&FMd, GCRY_MD_SHA256, 0);
-  }
-  ~TCompressedOut() {
-    ZSTD_freeCCtx(FCtx);
-    gcry_md_close(FMd);
-  }
-  void Write(const void* p, size_t n) { Push(p, n, ZSTD_e_continue); }
-  void Finish() { Push(nullptr, 0, ZSTD_e_end); }
-  uint64_t Bytes() const { return FBytes; }
-  std::string Hash() {
+  TSha256() { gcry_md_open(&FMd, GCRY_MD_SHA256, 0); }
+  ~TSha256() { gcry_md_close(FMd); }
+  void Add(const uint8_t* p, size_t n) { gcry_md_write(FMd, p, n); }
+  std::string Hex() {
     const unsigned char* d = gcry_md_read(FMd, GCRY_MD_SHA256);
     static const char* hex = "0123456789abcdef";
     std::string s;
@@ -53,31 +42,8 @@ class TCompressedOut {
   }
 
  private:
-  void Push(const void* p, size_t n, ZSTD_EndDirective mode) {
-    ZSTD_inBuffer in{p, n, 0};
-    for (;;) {
-      ZSTD_outBuffer out{FBuf.data(), FBuf.size(), 0};
-      size_t left = ZSTD_compressStream2(FCtx, &out, &in, mode);
-      if (ZSTD_isError(left)) throw std::runtime_error(ZSTD_getErrorName(left));
-      if (out.pos) {
-        if (std::fwrite(FBuf.data(), 1, out.pos, FFile) != out.pos)
-          throw std::runtime_error("write failed");
-        gcry_md_write(FMd, FBuf.data(), out.pos);
-        FBytes += out.pos;
-      }
-      if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) break;
-    }
-  }
-  std::FILE* FFile;
-  ZSTD_CCtx* FCtx;
   gcry_md_hd_t FMd;
-  std::vector<char> FBuf;
-  uint64_t FBytes = 0;
 };
-
-void PutLE(std::string& s, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char(uint8_t(v >> (8 * i)));
-}
 
 }  // namespace
 
@@ -122,52 +88,37 @@ int main(int argc, char** argv) {
     uint8_t blank[kHeaderSize] = {};
     std::fwrite(blank, 1, kHeaderSize, f);
 
-    THeader h;
-    TCompressedOut z(f, level);
-    z.Write(kArchiveMagic, 8);
-    std::vector<char> buf(1 << 20);
+    TSha256 sha;
+    TArchiveWriter archive(
+        [&](const uint8_t* p, size_t n) {
+          if (std::fwrite(p, 1, n, f) != n) throw std::runtime_error("cannot write " + tmp);
+          sha.Add(p, n);
+        },
+        level, 2);
     for (const auto& rel : paths) {
       const fs::path full = fs::path(stage) / rel;
       const std::string p = rel.generic_string();
-      if (!SafeRelativePath(p)) throw std::runtime_error("unusable path " + p);
       fs::file_status st = fs::symlink_status(full);
-      std::string e;
       if (fs::is_directory(st)) {
-        e += 'd';
-        PutLE(e, 0755, 4);
+        archive.AddFolder(p);
       } else if (fs::is_regular_file(st)) {
-        e += 'f';
-        bool exec = (st.permissions() & fs::perms::owner_exec) != fs::perms::none;
-        PutLE(e, exec ? 0755 : 0644, 4);
+        const bool exec = (st.permissions() & fs::perms::owner_exec) != fs::perms::none;
+        std::ifstream in(full, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + full.string());
+        archive.AddFile(p, exec, fs::file_size(full), [&](uint8_t* buf, size_t max) {
+          in.read(reinterpret_cast<char*>(buf), std::streamsize(max));
+          return size_t(std::max<std::streamsize>(0, in.gcount()));
+        });
       } else {
         throw std::runtime_error("neither a folder nor a regular file: " + p);
       }
-      PutLE(e, p.size(), 2);
-      e += p;
-      if (e[0] == 'f') {
-        uint64_t size = fs::file_size(full);
-        PutLE(e, size, 8);
-        z.Write(e.data(), e.size());
-        std::ifstream in(full, std::ios::binary);
-        uint64_t done = 0;
-        while (in) {
-          in.read(buf.data(), std::streamsize(buf.size()));
-          if (in.gcount() <= 0) break;
-          z.Write(buf.data(), size_t(in.gcount()));
-          done += uint64_t(in.gcount());
-        }
-        if (done != size) throw std::runtime_error("cannot read " + full.string());
-        h.UnpackedSize += size;
-      } else {
-        z.Write(e.data(), e.size());
-      }
-      ++h.Entries;
     }
-    const char end = 'E';
-    z.Write(&end, 1);
-    z.Finish();
-    h.BlobSize = z.Bytes();
-    h.Hash = z.Hash();
+    archive.Finish();
+    THeader h;
+    h.Entries = archive.Entries();
+    h.UnpackedSize = archive.UnpackedSize();
+    h.BlobSize = archive.BlobSize();
+    h.Hash = sha.Hex();
     h.Version = version;
     uint8_t hb[kHeaderSize];
     EncodeHeader(h, hb);

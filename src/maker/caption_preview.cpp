@@ -103,7 +103,7 @@ QImage TCaptionPreview::Screen() const {
   // A caption that cannot be drawn (far too large) leaves the picture without one, as
   // in the show.
   SwallowFailures("TCaptionPreview::Screen",
-                  [&] { ShowCaption(view, FSettings, FFacts, stored, GetOSClass()); });
+                  [&] { ShowCaption(view, FSettings, FFacts, stored, GetOSClass(), &FCaptionFont); });
   FCache = view.Composition();
   FCache.setDevicePixelRatio(1);
   return FCache;

@@ -11,6 +11,7 @@
 
 #include "app/picture_facts.h"
 #include "app/settings_record.h"
+#include "show/window/caption_render.h"
 
 namespace qv {
 class TImageView;
@@ -52,6 +53,7 @@ class TCaptionPreview : public QWidget {
   TSSExeSettings FSettings;
   QSize FScreen;
   mutable QImage FCache;  // Screen(), until something changes
+  mutable TCaptionFont FCaptionFont;  // made again only when the settings change
   std::unique_ptr<TImageView> FView;
 };
 

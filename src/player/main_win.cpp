@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/export.h"
+#include "base/failure_guard.h"
 #include "picture/picture_reader.h"
 #include "player/button_icons.h"
 #include "player/export_dialogs.h"
@@ -131,7 +132,7 @@ void TMainWin::CreateComponents() {
 void TMainWin::FormCreate(const std::string& databaseFile) {
   // Nothing here reaches the user: the program entry turns the outcome into the
   // damaged-package box.
-  try {
+  const bool finished = SwallowFailures("TMainWin::FormCreate", [&] {
     Startup = ReadStartupState(databaseFile);
     if (Startup.StartOffset == 0) {
       FStartupResult = TStartupResult::PackageDamaged;
@@ -157,9 +158,8 @@ void TMainWin::FormCreate(const std::string& databaseFile) {
       TPicture preview = ReadPicture(loaded->Thumbnail);
       if (preview.Facts.Decoded) ImageView->SetPicture(preview.Image, preview.Facts);
     }
-  } catch (...) {
-    if (!ShowSettings) FStartupResult = TStartupResult::PackageDamaged;
-  }
+  });
+  if (!finished && !ShowSettings) FStartupResult = TStartupResult::PackageDamaged;
 }
 
 void TMainWin::ApplySettings(const TSSExeSettings& s) {

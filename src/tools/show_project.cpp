@@ -5,7 +5,6 @@
 #include "app/package_schema.h"
 #include "app/settings_record.h"
 #include "db/database.h"
-#include "db/file_io.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
 
@@ -25,8 +24,8 @@ project::TProject ProjectFromShow(const std::string& showPath,
   p.Package.Compress = db->Compressed();
   p.Package.Encrypted = db->Encrypted();
   if (p.Package.Encrypted) {
-    p.Package.Cipher = db->FileIO()->EncryptionName();
-    p.Package.Mode = db->FileIO()->CipherMode();
+    p.Package.Cipher = db->EncryptionName();
+    p.Package.Mode = db->CipherMode();
   }
   auto open = [&](const char* name, TTinyTable& t) {
     t.SetDatabaseName(db->DatabaseName());

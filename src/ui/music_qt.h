@@ -16,8 +16,10 @@ namespace qv {
 // once-a-second poll.
 std::unique_ptr<TMusicPort> NewQtMusic(TMediaCatalogue& catalogue, const TTimerFactory& timers);
 
-// Runs closures on the GUI thread's event loop, from any thread; a closure posted
-// when there is no application is dropped. A failure inside one is caught there.
+// Runs closures on the GUI thread's event loop, from any thread, through the
+// application's call receiver (PostCall, picture/pool_task.h); a closure posted when
+// there is no application (or after it is gone) is dropped. A failure inside one is
+// caught there. Call it on the GUI thread: the first call makes the receiver.
 TPostToOwner QtPostToGuiThread();
 
 }  // namespace qv

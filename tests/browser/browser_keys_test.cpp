@@ -1,5 +1,5 @@
 // The browser's key table against the README's tables "Browser key" and "Browser wheel
-// and mouse".
+// and mouse", the thumbnail strip's against "Strip key".
 #include "browser/browser_keys.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +103,50 @@ TEST(BrowserKeys, ModifierCombinationsTheReadmeDoesNotName) {
   for (const auto& c : cases)
     EXPECT_EQ(FindBinding(BrowserKeyTable(), c.Key, c.Modifiers), c.Want)
         << int(c.Key) << " " << int(c.Modifiers);
+}
+
+std::string DescribeStrip(TStripCommand c) {
+  switch (c) {
+    case TStripCommand::Previous:
+      return "the previous thumbnail";
+    case TStripCommand::Next:
+      return "the next thumbnail";
+    case TStripCommand::First:
+      return "the first thumbnail";
+    case TStripCommand::Last:
+      return "the last thumbnail";
+    case TStripCommand::PageBack:
+      return "back by as many thumbnails as the strip shows";
+    case TStripCommand::PageForward:
+      return "on by as many thumbnails as the strip shows";
+  }
+  return "?";
+}
+
+TEST(StripKeys, TheTableIsTheReadmes) {
+  CheckAgainstReadme(StripKeyTable(), ReadmeTable("Strip key"), {}, DescribeStrip);
+  // Modifiers change nothing.
+  EXPECT_EQ(FindBinding(StripKeyTable(), TKey::Right, kCtrl | kAlt), TStripCommand::Next);
+}
+
+TEST(StripKeys, TargetsStayWithinTheThumbnails) {
+  using enum TStripCommand;
+  const struct {
+    TStripCommand Command;
+    int Focused, Count, Page, Want;
+  } cases[] = {
+      {Next, 3, 10, 5, 4},         {Previous, 3, 10, 5, 2},
+      {Previous, 0, 10, 5, 0},     {Next, 9, 10, 5, 9},
+      {Previous, -1, 10, 5, 0},    {Next, -1, 10, 5, 0},
+      {First, 7, 10, 5, 0},        {Last, 2, 10, 5, 9},
+      {PageForward, 2, 10, 5, 7},  {PageForward, 7, 10, 5, 9},
+      {PageBack, 7, 10, 5, 2},     {PageBack, 3, 10, 5, 0},
+      {PageForward, 2, 10, 0, 3},  // a strip narrower than a thumbnail pages by one
+      {Last, -1, 0, 5, 0},         // no thumbnails
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StripTarget(c.Command, c.Focused, c.Count, c.Page), c.Want)
+        << int(c.Command) << " from " << c.Focused << " of " << c.Count;
 }
 
 }  // namespace

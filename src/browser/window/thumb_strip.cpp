@@ -14,8 +14,10 @@
 #include "app/catalogue.h"
 #include "app/package_schema.h"
 #include "base/failure_guard.h"
+#include "browser/browser_keys.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
+#include "ui/key_input.h"
 
 namespace qv {
 
@@ -284,33 +286,14 @@ void TThumbStrip::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TThumbStrip::keyPressEvent(QKeyEvent* e) {
-  int target = -1;
-  switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      target = FFocused - 1;
-      break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      target = FFocused + 1;
-      break;
-    case Qt::Key_Home:
-      target = 0;
-      break;
-    case Qt::Key_End:
-      target = Count() - 1;
-      break;
-    case Qt::Key_PageUp:
-      target = FFocused - std::max(1, viewport()->width() / kStripSpacingX);
-      break;
-    case Qt::Key_PageDown:
-      target = FFocused + std::max(1, viewport()->width() / kStripSpacingX);
-      break;
-    default:
-      QAbstractScrollArea::keyPressEvent(e);
-      return;
+  const std::optional<TStripCommand> command =
+      FindBinding(StripKeyTable(), KeyOf(*e), ModifiersOf(e->modifiers()));
+  if (!command) {
+    QAbstractScrollArea::keyPressEvent(e);
+    return;
   }
-  SelectThumbnail(std::clamp(target, 0, std::max(0, Count() - 1)), true);
+  SelectThumbnail(
+      StripTarget(*command, FFocused, Count(), viewport()->width() / kStripSpacingX), true);
   e->accept();
 }
 

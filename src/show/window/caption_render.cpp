@@ -71,6 +71,15 @@ QFont CaptionFont(const TSSExeSettings& s, int osClass) {
   return font;
 }
 
+const QFont& TCaptionFont::Of(const TSSExeSettings& s, int osClass) {
+  TMadeFrom now{s.SS_TextFont, s.SS_TextStyle, s.SS_TextSize, s.SS_TextShadow, osClass};
+  if (FMadeFrom != now) {
+    FFont = CaptionFont(s, osClass);
+    FMadeFrom = std::move(now);
+  }
+  return FFont;
+}
+
 TCaptionLineLayout::TCaptionLineLayout(const std::string& line, const QFont& font, int wrapWidth) {
   const QString text = QString::fromStdString(line);
   FBlank = IsBlankCaptionText(line);
@@ -122,8 +131,8 @@ QRect MeasureCaptionLine(const std::string& line, const TSSExeSettings& s, int p
 }
 
 TCaptionBitmap RenderCaption(const std::vector<std::string>& lines, const TSSExeSettings& s,
-                             int pictureWidth, int osClass, qreal dpr) {
-  const QFont font = CaptionFont(s, osClass);
+                             int pictureWidth, int osClass, qreal dpr, TCaptionFont* fonts) {
+  const QFont font = fonts ? fonts->Of(s, osClass) : CaptionFont(s, osClass);
   const int wrap = CaptionWrapWidth(pictureWidth, s.SS_TextPosition, s.SS_TextX, s.SS_TextShadow);
   std::vector<TCaptionLineLayout> layouts;
   std::vector<TCaptionExtent> extents;
@@ -217,13 +226,14 @@ void AddCaptionShadow(QImage& image, qreal dpr) {
 
 std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>& lines,
                                                  const TSSExeSettings& s, int pictureWidth,
-                                                 int pictureHeight, int osClass, qreal dpr) {
+                                                 int pictureHeight, int osClass, qreal dpr,
+                                                 TCaptionFont* fonts) {
   dpr = std::max<qreal>(1, dpr);
   // The geometry in the window's own pixels; the bitmap and the position in the
   // picture's (device) pixels.
   const int pw = std::max(1, int(std::lround(pictureWidth / dpr)));
   const int ph = std::max(1, int(std::lround(pictureHeight / dpr)));
-  const TCaptionBitmap caption = RenderCaption(lines, s, pw, osClass, dpr);
+  const TCaptionBitmap caption = RenderCaption(lines, s, pw, osClass, dpr, fonts);
   std::string joined;
   for (const std::string& line : lines) joined += line + "\r\n";
   if (IsBlankCaptionText(joined)) return std::nullopt;

@@ -41,6 +41,28 @@ class TMediaCatalogue;
 // SetFontSmoothing(SS_TextShadow).
 QFont CaptionFont(const TSSExeSettings& s, int osClass);
 
+// The caption font of the settings it was last asked for, made again only when one of
+// the settings it is made of (face, styles, size, shadow) or the OS class changes. A
+// window keeps one for as long as it draws captions, so a caption per picture does not
+// make its font anew.
+class TCaptionFont {
+ public:
+  // CaptionFont(s, osClass); the reference holds until the next call.
+  const QFont& Of(const TSSExeSettings& s, int osClass);
+
+ private:
+  struct TMadeFrom {
+    std::string Face;
+    TFontStyles Style;
+    int32_t Size = 0;
+    bool Shadow = false;
+    int OSClass = 0;
+    bool operator==(const TMadeFrom&) const = default;
+  };
+  std::optional<TMadeFrom> FMadeFrom;
+  QFont FFont;
+};
+
 // Antialiased glyphs (on) or plain ones (off), only when osClass is above 4; otherwise
 // the font keeps the system's default quality.
 void SetFontSmoothing(QFont& font, bool on, int osClass);
@@ -91,9 +113,11 @@ inline constexpr int64_t kMaxCaptionArea = int64_t(1) << 24;
 // (widest line + 8) x (all lines, 3 apart, + 6), filled with the box colour (or
 // RGB(48, 50, 52) without a box), each line drawn untrimmed at its top in the colour
 // SS_TextColor between the side margins of 3. Throws std::runtime_error when the
-// bitmap would be larger than kMaxCaptionSide or kMaxCaptionArea.
+// bitmap would be larger than kMaxCaptionSide or kMaxCaptionArea. The font comes from
+// fonts when given, else it is made for this caption.
 TCaptionBitmap RenderCaption(const std::vector<std::string>& lines, const TSSExeSettings& s,
-                             int pictureWidth, int osClass, qreal dpr = 1);
+                             int pictureWidth, int osClass, qreal dpr = 1,
+                             TCaptionFont* fonts = nullptr);
 
 // Makes every pixel of an ARGB32 image whose RGB is key fully transparent and every
 // other pixel fully opaque.
@@ -117,10 +141,11 @@ struct TCaptionLayer {
 // blank (empty after trimming blanks and control characters). The geometry is worked
 // out on the picture's size in the window's own pixels (divided by dpr, at least 1)
 // and scaled back, so a caption looks the same size on any screen; with dpr 1 picture
-// and window pixels are the same. Throws as RenderCaption does.
+// and window pixels are the same. Throws as RenderCaption does (fonts as there).
 std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>& lines,
                                                  const TSSExeSettings& s, int pictureWidth,
-                                                 int pictureHeight, int osClass, qreal dpr = 1);
+                                                 int pictureHeight, int osClass, qreal dpr = 1,
+                                                 TCaptionFont* fonts = nullptr);
 
 // ---- steps on the view ----
 
@@ -132,15 +157,16 @@ void FitForCaption(TImageView& view, const TSSExeSettings& s);
 // Replaces the view's caption layer by the one of these lines, or removes it when the
 // text is blank. Layer 0 is current afterwards. May throw (see RenderCaption).
 void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
-                    const TSSExeSettings& s, int osClass);
+                    const TSSExeSettings& s, int osClass, TCaptionFont* fonts = nullptr);
 
 // The slideshow's caption step, called after the current picture is loaded into the
 // view and before its transition runs: with SS_UseText on, fits the picture
 // (FitForCaption), expands SS_Text for it (the picture's facts and its record's file
 // name and dates, both from the picture's document) and composes the caption layer
 // (ComposeCaption); with SS_UseText off it does nothing. It may throw; the caller's
-// guard then skips the rest of the picture's steps.
+// guard then skips the rest of the picture's steps. The window's font cache goes in
+// fonts (see TCaptionFont).
 void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TPictureFacts& facts,
-                 const TStoredImageFacts& stored, int osClass);
+                 const TStoredImageFacts& stored, int osClass, TCaptionFont* fonts = nullptr);
 
 }  // namespace qv

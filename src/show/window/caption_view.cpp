@@ -25,23 +25,24 @@ void FitForCaption(TImageView& view, const TSSExeSettings& s) {
 }
 
 void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
-                    const TSSExeSettings& s, int osClass) {
-  std::optional<TCaptionLayer> layer = ComposeCaptionLayer(
-      lines, s, view.PictureWidth(), view.PictureHeight(), osClass, view.devicePixelRatioF());
+                    const TSSExeSettings& s, int osClass, TCaptionFont* fonts) {
+  std::optional<TCaptionLayer> layer =
+      ComposeCaptionLayer(lines, s, view.PictureWidth(), view.PictureHeight(), osClass,
+                          view.devicePixelRatioF(), fonts);
   if (view.LayerCount() > 1) view.RemoveLayer();
   if (layer) view.AddLayer(layer->Bitmap, layer->Position, layer->Opacity / 255.0);
   view.SetCurrentLayer(0);
 }
 
 void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TPictureFacts& facts,
-                 const TStoredImageFacts& stored, int osClass) {
+                 const TStoredImageFacts& stored, int osClass, TCaptionFont* fonts) {
   if (!settings.SS_UseText) return;
   // The template reads the picture's own upright size and facts (fitting leaves them
   // as they are).
   const std::vector<std::string> lines = ExpandCaptionLines(
       settings.SS_Text, facts, stored.FileName, stored.FileDateTime, stored.ExifDateTime);
   FitForCaption(view, settings);
-  ComposeCaption(view, lines, settings, osClass);
+  ComposeCaption(view, lines, settings, osClass, fonts);
 }
 
 }  // namespace qv

@@ -145,7 +145,9 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Prefetch = this;
   // The show's caption: fit the picture, then compose its caption layer.
   CaptionStep = [this](TImageView& view) {
-    if (FShownDoc) ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass);
+    if (FShownDoc)
+      ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass,
+                  &FCaptionFont);
   };
   ports.Caption = [this] {
     if (CaptionStep) CaptionStep(*ImageView2);

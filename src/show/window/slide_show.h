@@ -12,6 +12,7 @@
 #include "app/settings_record.h"
 #include "app/window_timer.h"
 #include "show/slideshow_engine.h"
+#include "show/window/caption_render.h"
 
 class QFrame;
 class QLabel;
@@ -112,6 +113,7 @@ class TSlideShow : public QDialog,
   std::unique_ptr<TPictureSource> FOwnSource;
   TPictureSource* FSource = nullptr;
   std::shared_ptr<const TPictureDocument> FShownDoc;
+  TCaptionFont FCaptionFont;  // made again only when the caption's settings change
   bool FPreload = true;
   std::unique_ptr<TScreenAwake> FAwake;
   std::unique_ptr<TMusicPort> FOwnMusic;

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 
 #include "picture/picture_reader.h"
 #include "show/window/caption_test_support.h"
@@ -51,6 +52,38 @@ TEST_F(CaptionRender, FontSizeIsPointsAt96Dpi) {
   // An unknown face falls back quietly.
   s.SS_TextFont = "No Such Face 12345";
   EXPECT_GT(MeasureCaptionLine("abc", s, 800, 7).width(), 0);
+}
+
+// The window's font follows every setting the font is made of, and a caption drawn
+// through it is the caption drawn with a font of its own.
+TEST_F(CaptionRender, TheWindowsFontFollowsEachOfItsSettings) {
+  TCaptionFont fonts;
+  TSSExeSettings s = Plain();
+  int osClass = 7;
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+  } changes[] = {
+      {"face", [&] { s.SS_TextFont = "DejaVu Serif"; }},
+      {"bold", [&] { s.SS_TextStyle.Include(fsBold); }},
+      {"italic", [&] { s.SS_TextStyle.Include(fsItalic); }},
+      {"size", [&] { s.SS_TextSize = 30; }},
+      {"shadow", [&] { s.SS_TextShadow = true; }},
+      {"os class", [&] { osClass = 4; }},
+      {"unrelated setting", [&] { s.SS_TextColor = 0x123456; }},
+  };
+  EXPECT_EQ(fonts.Of(s, osClass), CaptionFont(s, osClass));
+  for (const auto& c : changes) {
+    c.Change();
+    EXPECT_EQ(fonts.Of(s, osClass), CaptionFont(s, osClass)) << c.What;
+    EXPECT_EQ(fonts.Of(s, osClass).styleStrategy(), CaptionFont(s, osClass).styleStrategy())
+        << c.What;
+  }
+  // Kept while nothing changes.
+  const QFont* kept = &fonts.Of(s, osClass);
+  EXPECT_EQ(&fonts.Of(s, osClass), kept);
+  EXPECT_EQ(ComposeCaptionLayer({"Cached", "font"}, s, 800, 600, osClass, 1, &fonts)->Bitmap,
+            ComposeCaptionLayer({"Cached", "font"}, s, 800, 600, osClass)->Bitmap);
 }
 
 // The wrap width per anchor, found where two words stop fitting on one line.
