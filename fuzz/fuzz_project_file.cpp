@@ -3,9 +3,8 @@
 // that writes out and reads back to the same file text.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "project/project.h"
 

@@ -4,9 +4,8 @@
 // back to the same record.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/settings_json.h"
 
@@ -15,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::TSSExeSettings record = defaults;
   try {
     if (size > 0 && data[0] == 'A') {
-      qv::ApplySettingsAssignment(record, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+      qv::ApplySettingsAssignment(record,
+                                  std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     } else {
       const nlohmann::json j =
           nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "app/launcher_environment.h"
-
 #include "db/database.h"
-#include "launcher/display_platform.h"
 #include "db/db_error.h"
+#include "launcher/display_platform.h"
 #include "player/export_dialogs.h"
 #include "player/main_win.h"
 #include "ui/fonts.h"
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
   // A portable show carries a CJK face beside the player, so the Chinese texts show
   // where the host has none.
   const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/fonts"));
-  for (const QFileInfo& f : fonts.entryInfoList({QStringLiteral("*.ttc"), QStringLiteral("*.ttf")},
-                                                QDir::Files))
+  for (const QFileInfo& f :
+       fonts.entryInfoList({QStringLiteral("*.ttc"), QStringLiteral("*.ttf")}, QDir::Files))
     QFontDatabase::addApplicationFont(f.absoluteFilePath());
   // "宋体" is the face the show's texts ask for (captions included).
   qv::InstallSongSubstitutions();

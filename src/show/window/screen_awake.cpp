@@ -64,10 +64,9 @@ bool TScreenAwake::AskPortal() {
 }
 
 bool TScreenAwake::AskScreenSaver() {
-  const QDBusMessage reply =
-      Call(FBus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-           "org.freedesktop.ScreenSaver", "Inhibit",
-           {QString::fromUtf8(kApp), QString::fromUtf8(kReason)});
+  const QDBusMessage reply = Call(FBus, "org.freedesktop.ScreenSaver",
+                                  "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                  "Inhibit", {QString::fromUtf8(kApp), QString::fromUtf8(kReason)});
   if (!Answered(reply)) return false;
   bool ok = false;
   FCookie = reply.arguments().first().toUInt(&ok);
@@ -75,10 +74,9 @@ bool TScreenAwake::AskScreenSaver() {
 }
 
 bool TScreenAwake::AskGnomeSession() {
-  const QDBusMessage reply =
-      Call(FBus, "org.gnome.SessionManager", "/org/gnome/SessionManager",
-           "org.gnome.SessionManager", "Inhibit",
-           {QString::fromUtf8(kApp), uint(0), QString::fromUtf8(kReason), kIdleFlag});
+  const QDBusMessage reply = Call(
+      FBus, "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+      "Inhibit", {QString::fromUtf8(kApp), uint(0), QString::fromUtf8(kReason), kIdleFlag});
   if (!Answered(reply)) return false;
   bool ok = false;
   FCookie = reply.arguments().first().toUInt(&ok);

@@ -53,8 +53,8 @@ class TScreenAwake {
 
   QDBusConnection FBus;
   TRoute FRoute = TRoute::None;
-  uint32_t FCookie = 0;       // ScreenSaver and GNOME
-  QString FPortalRequest;     // the portal's request object, closed to release
+  uint32_t FCookie = 0;    // ScreenSaver and GNOME
+  QString FPortalRequest;  // the portal's request object, closed to release
   std::unique_ptr<TWaylandIdleInhibitor> FSurface;
 };
 

@@ -1,11 +1,12 @@
 #include "show/window/wayland_idle.h"
 
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 #include <cstring>
-#include <qpa/qplatformnativeinterface.h>
-#include <wayland-client.h>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 

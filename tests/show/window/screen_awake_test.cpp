@@ -170,14 +170,22 @@ TEST_F(ScreenAwakeTest, TheFirstServiceThatAnswersHoldsUntilReleased) {
       EXPECT_EQ(awake.Route(), c.Expected);
       EXPECT_EQ(awake.Held(), c.Expected != R::None);
       awake.Inhibit();  // held already: asks no second time
-      if (c.Held) EXPECT_EQ(*c.Held, 1);
+      if (c.Held) {
+        EXPECT_EQ(*c.Held, 1);
+      }
       awake.UnInhibit();
       EXPECT_FALSE(awake.Held());
-      if (c.Held) EXPECT_EQ(*c.Held, 0);
+      if (c.Held) {
+        EXPECT_EQ(*c.Held, 0);
+      }
       awake.Inhibit();
-      if (c.Held) EXPECT_EQ(*c.Held, 1);
+      if (c.Held) {
+        EXPECT_EQ(*c.Held, 1);
+      }
     }  // released by the destructor
-    if (c.Held) EXPECT_EQ(*c.Held, 0);
+    if (c.Held) {
+      EXPECT_EQ(*c.Held, 0);
+    }
     if (c.ThenWithdraw) Withdraw(c.ThenWithdraw);
   }
   EXPECT_EQ(Portal.Flags, 8u);  // idle
