@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,20 @@ namespace {
 // QT_LOGGING_RULES="quorvex.startup.info=true".
 Q_LOGGING_CATEGORY(lcStartup, "quorvex.startup", QtWarningMsg)
 
+// Whether a Wayland compositor's socket is where a client looks for it: WAYLAND_DISPLAY
+// (default "wayland-0") as a path, or as a name in XDG_RUNTIME_DIR.
+bool WaylandSocketThere() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  std::string path = name && *name ? name : "wayland-0";
+  if (path.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 // Qt ends the program with an abort when its platform has no display to connect to;
 // say so in words instead, for the platforms that need one. A list ("wayland;xcb") is
 // tried in order by Qt, so a display is missing only when every entry lacks its own.
@@ -47,7 +62,7 @@ bool DisplayMissing(const std::string& platform) {
     if (entry.rfind("xcb", 0) == 0) {
       if (!empty("DISPLAY")) return false;
     } else if (entry.rfind("wayland", 0) == 0) {
-      if (!empty("WAYLAND_DISPLAY")) return false;
+      if (WaylandSocketThere()) return false;
     } else if (!entry.empty()) {
       return false;  // offscreen, minimal, ...: no display needed
     }

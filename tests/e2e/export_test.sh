@@ -12,10 +12,14 @@ cp "$E2E_DATA"/pictures/canon_ixus_v3.jpg "$E2E_DATA"/pictures/casio_qv-7000sx_n
 touch -d '2009-06-01 12:34:56' "$E2E_WORK/in/"*
 e2e_build_show show --set 'SS_Caption=Export journey' "$E2E_WORK/in"
 # The file manager the finished export opens: a stand-in that notes the folder, and the
-# variables a portable show's launcher sets for the bundle, which it must not see.
+# variables a portable show's launcher sets for the bundle, which it must see as the show
+# was started with them (the test command may set some of them itself), never the
+# bundle's.
+bundle_vars='^(QUORVEX_|GST_PLUGIN|GST_REGISTRY|MAGICK_|QT_QPA_PLATFORM=)'
+env | grep -E "$bundle_vars" | sort >"$E2E_WORK/host-env" || true
 mkdir -p "$E2E_WORK/bin"
-printf '#!/bin/sh\nenv | grep -E "^(QUORVEX_|GST_PLUGIN|GST_REGISTRY|MAGICK_|QT_QPA_PLATFORM=xcb)" >>"%s/bundle-env"\necho "$@" >>"%s/opened"\n' \
-  "$E2E_WORK" "$E2E_WORK" >"$E2E_WORK/bin/xdg-open"
+printf '#!/bin/sh\nenv | grep -E "%s" | sort >"%s/bundle-env"\necho "$@" >>"%s/opened"\n' \
+  "$bundle_vars" "$E2E_WORK" "$E2E_WORK" >"$E2E_WORK/bin/xdg-open"
 chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 
@@ -80,7 +84,8 @@ e2e_key "$box" Return
 for _ in $(seq 50); do grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null && break; sleep 0.1; done
 grep -q "shows/Export" "$E2E_WORK/opened" 2>/dev/null ||
   e2e_fail "the new folder was not opened: $(cat "$E2E_WORK/opened" 2>/dev/null)"
-[ ! -s "$E2E_WORK/bundle-env" ] || e2e_fail "the file manager got the bundle's environment: $(cat "$E2E_WORK/bundle-env")"
+cmp -s "$E2E_WORK/host-env" "$E2E_WORK/bundle-env" ||
+  e2e_fail "the file manager got the bundle's environment: $(diff "$E2E_WORK/host-env" "$E2E_WORK/bundle-env")"
 [ "$(ls -A "$OUT" | wc -l)" = 3 ] || e2e_fail "not just the three stored files in $OUT"
 [ -z "$(ls -A "$PARENT/older")" ] || e2e_fail "files written into the older folder"
 for f in canon_ixus_v3.jpg casio_qv-7000sx_noexif.jpg samsung_gt-i9000_orient6.jpg; do

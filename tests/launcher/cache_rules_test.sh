@@ -151,12 +151,18 @@ set -e
 [ -z "$(ls -A "$CACHE" 2>/dev/null)" ] || fail "a damaged runtime left $(ls -A "$CACHE")"
 ok "a damaged runtime is refused"
 
-# The bundled platform wins; the host's value is kept for the programs the player starts.
+# A platform the runtime lacks gives way to a bundled one; the host's value is kept for
+# the programs the player starts. A Wayland session gets Wayland with X behind it, and a
+# bundled platform the host asks for stays.
 fresh
-out=$(run env QT_QPA_PLATFORM=wayland "$W/show" 2>&1)
-grep -q "platform=xcb host_platform=wayland" <<<"$out" || fail "platform: $out"
+out=$(run env QT_QPA_PLATFORM=eglfs "$W/show" 2>&1)
+grep -q "platform=xcb host_platform=eglfs" <<<"$out" || fail "platform: $out"
 grep -q "changed=.*QT_QPA_PLATFORM" <<<"$out" || fail "changed list: $out"
-ok "the bundled platform wins"
+out=$(run env WAYLAND_DISPLAY=wayland-0 "$W/show" 2>&1)
+grep -q "platform=wayland;xcb host_platform=$" <<<"$out" || fail "Wayland session: $out"
+out=$(run env QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-0 "$W/show" 2>&1)
+grep -q "platform=xcb host_platform=$" <<<"$out" || fail "X asked for: $out"
+ok "the platform is a bundled one, Wayland in a Wayland session"
 
 # noexec and read-only cache folders (mounts in a private mount namespace).
 ns=(unshare -m)
