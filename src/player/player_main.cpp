@@ -1,16 +1,17 @@
 // quorvex: the slideshow player. It plays the show appended to its own executable
 // file, or, started by the launcher of a portable show, the show file the launcher
 // names; it reads no command line of its own (Qt's standard options still apply).
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <sys/stat.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,19 +49,12 @@ bool WaylandSocketThere() {
 // say so in words instead, for the platforms that need one. A list ("wayland;xcb") is
 // tried in order by Qt, so a display is missing only when every entry lacks its own.
 bool DisplayMissing(const std::string& platform) {
-  auto empty = [](const char* name) {
-    const char* v = std::getenv(name);
-    return !v || !*v;
-  };
-  if (platform.empty()) return empty("DISPLAY") && empty("WAYLAND_DISPLAY");
-  const std::string& list = platform;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t end = std::min(list.find(';', start), list.size());
-    const std::string entry = list.substr(start, end - start);
-    start = end + 1;
+  const char* display = std::getenv("DISPLAY");
+  std::stringstream entries(platform);
+  std::string entry;
+  while (std::getline(entries, entry, ';')) {
     if (entry.rfind("xcb", 0) == 0) {
-      if (!empty("DISPLAY")) return false;
+      if (display && *display) return false;
     } else if (entry.rfind("wayland", 0) == 0) {
       if (WaylandSocketThere()) return false;
     } else if (!entry.empty()) {
@@ -72,7 +66,7 @@ bool DisplayMissing(const std::string& platform) {
 
 // The platform Qt is to start: the host's QT_QPA_PLATFORM when set; otherwise a Wayland
 // session gets the native Wayland platform (sharp at the desktop's scale) with X as the
-// fallback, as a portable show's launcher chooses. Empty: Qt's own default.
+// fallback, as a portable show's launcher chooses.
 std::string DisplayPlatform(bool* chosen) {
   auto host = [](const char* name) {
     const char* v = std::getenv(name);
