@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
   qv::TSSExeSettings settings;
   settings.BestFitWhenOpen = 1;
   qv::TMediaCatalogue cat;
-  cat.DatabaseFile = show;
-  cat.StartOffset = qv::test::WriteShow(show, showSpec);
-  cat.ShowSettings = &settings;
+  cat.UsePackage({show, qv::test::WriteShow(show, showSpec)});
+  cat.UseSettings(&settings);
   qv::ReadPicture(thumbs[0]);  // codecs loaded before timing
   {
     // The program is running when Browse is clicked: styles and fonts are loaded.
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
   // The same thumbnails decoded serially on one thread, records read the same way.
   clock.restart();
   std::vector<QImage> serial;
-  for (int n = 0; n < cat.ImageCount; ++n) {
+  for (int n = 0; n < cat.ImageCount(); ++n) {
     qv::TStoredThumbnail stored;
     cat.ReadThumbnail(n, stored);
     qv::TPicture pic = qv::ReadPicture(stored.Data);

@@ -112,9 +112,8 @@ struct TShowRig {
     for (int i = 0; i < kPictures; ++i)
       showSpec.Images.push_back({"p" + std::to_string(i) + ".jpg", 0, pictures[size_t(i)]});
     const std::string path = Dir.File("show.exe");
-    Cat.DatabaseFile = path;
-    Cat.StartOffset = test::WriteShow(path, showSpec);
-    Cat.ShowSettings = &Settings;
+    Cat.UsePackage({path, test::WriteShow(path, showSpec)});
+    Cat.UseSettings(&Settings);
     Settings.SS_DelayTime = 10;
     Settings.SS_UseRepeat = true;
     Settings.SS_UseEffects = false;

@@ -12,6 +12,7 @@
 #include "app/package_schema.h"
 #include "base/failure_guard.h"
 #include "base/file_util.h"
+#include "db/table.h"
 
 namespace qv {
 
@@ -92,18 +93,36 @@ std::string MusicExtension(const std::string& storedName) {
   return ext;
 }
 
-TMediaCatalogue::TMediaCatalogue() : FRandomSource(ClockRandomSource()) {}
+TMediaCatalogue::TMediaCatalogue()
+    : ImageDB(std::make_unique<TTinyTable>()),
+      MusicDB(std::make_unique<TTinyTable>()),
+      ThumbDB(std::make_unique<TTinyTable>()),
+      FRandomSource(ClockRandomSource()) {}
 
 TMediaCatalogue::~TMediaCatalogue() {
   Close();
 }
 
 void TMediaCatalogue::SetStartup(const TStartupState& s) {
-  DatabaseFile = s.DatabaseFile;
-  StartOffset = s.StartOffset;
-  TempParent = s.TempParent;
-  OSClass = s.OSClass;
-  MusicTempFile = s.MusicTempFile;
+  FDatabaseFile = s.DatabaseFile;
+  FStartOffset = s.StartOffset;
+  FTempParent = s.TempParent;
+  FOSClass = s.OSClass;
+  FMusicTempFile = s.MusicTempFile;
+}
+
+void TMediaCatalogue::UsePackage(TPackageRef package) {
+  FDatabaseFile = std::move(package.DatabaseFile);
+  FStartOffset = package.StartOffset;
+}
+
+bool TMediaCatalogue::SeekRecord(int32_t record) {
+  for (size_t i = 0; i < FImageOrder.size(); ++i) {
+    if (FImageOrder[i] != record) continue;
+    FCurImage = int32_t(i);
+    return true;
+  }
+  return false;
 }
 
 TRandomPick TMediaCatalogue::NewPick() {
@@ -113,8 +132,8 @@ TRandomPick TMediaCatalogue::NewPick() {
 
 void TMediaCatalogue::OpenCursor(TTinyTable& cursor, const std::string& tableName) {
   cursor.Close();
-  cursor.SetDatabaseName(DatabaseFile);
-  cursor.SetKestrinStartOffSet(StartOffset);
+  cursor.SetDatabaseName(FDatabaseFile);
+  cursor.SetKestrinStartOffSet(FStartOffset);
   cursor.SetTableName(tableName);
   cursor.SetReadOnly(true);
   cursor.Open();
@@ -122,85 +141,68 @@ void TMediaCatalogue::OpenCursor(TTinyTable& cursor, const std::string& tableNam
 
 void TMediaCatalogue::OpenImages(bool AllowRandom) {
   SwallowFailures([&] {
-    OpenCursor(ImageDB, package::images::kTable);
-    ImageCount = ImageDB.RecordCount();
-    CurImage = 0;
-    BuildImageOrder(AllowRandom && ShowSettings && ShowSettings->SS_RandomPlay);
+    OpenCursor(*ImageDB, package::images::kTable);
+    FImageCount = ImageDB->RecordCount();
+    FCurImage = 0;
+    BuildImageOrder(AllowRandom && FShowSettings && FShowSettings->SS_RandomPlay);
   });
 }
 
 void TMediaCatalogue::OpenThumbs() {
-  SwallowFailures([&] { OpenCursor(ThumbDB, package::thumbs::kTable); });
+  SwallowFailures([&] { OpenCursor(*ThumbDB, package::thumbs::kTable); });
 }
 
 void TMediaCatalogue::BuildImageOrder(bool Shuffle) {
   SwallowFailures(
-      [&] { ImageOrder = BuildOrder(ImageCount, Shuffle, Shuffle ? NewPick() : TRandomPick()); });
+      [&] { FImageOrder = BuildOrder(FImageCount, Shuffle, Shuffle ? NewPick() : TRandomPick()); });
 }
 
 void TMediaCatalogue::BuildMusicOrder(bool Shuffle) {
   SwallowFailures([&] {
-    int32_t n = MusicDB.Active() ? MusicDB.RecordCount() : 0;
-    MusicOrder = BuildOrder(n, Shuffle, Shuffle ? NewPick() : TRandomPick());
+    int32_t n = MusicDB->Active() ? MusicDB->RecordCount() : 0;
+    FMusicOrder = BuildOrder(n, Shuffle, Shuffle ? NewPick() : TRandomPick());
   });
 }
 
 int32_t TMediaCatalogue::RecordAt(int32_t Index) const {
-  if (Index < 0 || size_t(Index) >= ImageOrder.size()) return -1;
-  return ImageOrder[size_t(Index)];
+  if (Index < 0 || size_t(Index) >= FImageOrder.size()) return -1;
+  return FImageOrder[size_t(Index)];
 }
 
 int32_t TMediaCatalogue::LoadImage(int32_t Index) {
-  CurImage = Index;
+  FCurImage = Index;
   return RecordAt(Index);
 }
 
 int32_t TMediaCatalogue::LoadCurrentImage() {
-  if (CurImage < 0 || CurImage > ImageCount - 1) CurImage = 0;
-  return LoadImage(CurImage);
+  if (FCurImage < 0 || FCurImage > FImageCount - 1) FCurImage = 0;
+  return LoadImage(FCurImage);
 }
 
 void TMediaCatalogue::PrevImage() {
-  if (HasPrevImage()) --CurImage;
+  if (HasPrevImage()) --FCurImage;
 }
 
 void TMediaCatalogue::NextImage() {
-  if (HasNextImage()) ++CurImage;
+  if (HasNextImage()) ++FCurImage;
 }
 
 void TMediaCatalogue::FirstImage() {
-  CurImage = 0;
+  FCurImage = 0;
 }
 
 void TMediaCatalogue::LastImage() {
-  CurImage = ImageCount - 1;
-}
-
-bool TMediaCatalogue::ReadImage(int32_t Record, TStoredImage& Out) {
-  Out = TStoredImage();
-  return SwallowFailuresOr(false, "ReadImage", [&] {
-    const int recNo = Record + 1;
-    if (Record < 0 || !ImageDB.Active()) return false;
-    ImageDB.SetRecNo(recNo);
-    if (ImageDB.RecNo() != recNo) return false;
-    Out.Facts.FileName = ImageDB.FieldByName(package::images::kFileName).AsString();
-    Out.Facts.FileDateTime = ImageDB.FieldByName(package::images::kFileDateTime).AsDateTime();
-    Out.Facts.ExifDateTime = ImageDB.FieldByName(package::images::kExifDateTime).AsDateTime();
-    Out.Data =
-        ImageDB.CreateBlobStream(ImageDB.FieldByName(package::images::kImageData), bmRead)->Bytes();
-    Out.Facts.FileSize = int64_t(Out.Data.size());
-    return true;
-  });
+  FCurImage = FImageCount - 1;
 }
 
 bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
   Out = TStoredThumbnail();
   return SwallowFailuresOr(false, "ReadThumbnail", [&] {
     const int recNo = Record + 1;
-    if (Record < 0 || !ThumbDB.Active()) return false;
-    ThumbDB.SetRecNo(recNo);
-    if (ThumbDB.RecNo() != recNo) return false;
-    TTinyTable& t = ThumbDB;
+    if (Record < 0 || !ThumbDB->Active()) return false;
+    ThumbDB->SetRecNo(recNo);
+    if (ThumbDB->RecNo() != recNo) return false;
+    TTinyTable& t = *ThumbDB;
     Out.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
     Out.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
     Out.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();
@@ -214,59 +216,59 @@ bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
 void TMediaCatalogue::OpenMusic() {
   CancelMusicExtraction();
   SwallowFailures([&] {
-    OpenCursor(MusicDB, package::musics::kTable);
-    MusicCount = MusicDB.RecordCount();
-    CurMusic = 1;
-    BuildMusicOrder(ShowSettings && ShowSettings->SS_Music == 2);
+    OpenCursor(*MusicDB, package::musics::kTable);
+    FMusicCount = MusicDB->RecordCount();
+    FCurMusic = 1;
+    BuildMusicOrder(FShowSettings && FShowSettings->SS_Music == 2);
     const bool audio = SwallowFailuresOr(false, "WaveOutAvailable",
                                          [&] { return FWaveOutAvailable && FWaveOutAvailable(); });
-    if (!audio) MusicCount = 0;
+    if (!audio) FMusicCount = 0;
   });
 }
 
 const std::string& TMediaCatalogue::MakeTempFolder() {
-  if (TempFolder.empty()) {
-    FTempFolderOwner.SetParent(TempParent);
-    TempFolder = FTempFolderOwner.Path();
+  if (FTempFolder.empty()) {
+    FTempFolderOwner.SetParent(FTempParent);
+    FTempFolder = FTempFolderOwner.Path();
   }
-  return TempFolder;
+  return FTempFolder;
 }
 
 void TMediaCatalogue::ExtractMusic(int32_t Index) {
   CancelMusicExtraction();
-  CurMusic = Index;
+  FCurMusic = Index;
   SwallowFailures([&] {
-    if (Index < 0 || size_t(Index) >= MusicOrder.size()) return;
-    const int recNo = MusicOrder[size_t(Index)] + 1;
-    MusicDB.SetRecNo(recNo);
-    if (!MusicDB.Active() || MusicDB.RecNo() != recNo) return;
-    std::string ext = MusicExtension(MusicDB.FieldByName(package::musics::kFileName).AsString());
+    if (Index < 0 || size_t(Index) >= FMusicOrder.size()) return;
+    const int recNo = FMusicOrder[size_t(Index)] + 1;
+    MusicDB->SetRecNo(recNo);
+    if (!MusicDB->Active() || MusicDB->RecNo() != recNo) return;
+    std::string ext = MusicExtension(MusicDB->FieldByName(package::musics::kFileName).AsString());
     auto stream =
-        MusicDB.CreateBlobStream(MusicDB.FieldByName(package::musics::kMusicData), bmRead);
+        MusicDB->CreateBlobStream(MusicDB->FieldByName(package::musics::kMusicData), bmRead);
     // Without a folder of our own the track would land in the working directory.
     if (MakeTempFolder().empty()) return;
-    MusicTempFile = WriteMusicTempFile(TempFolder, ext, MusicTempFile, stream->Bytes(), nullptr);
+    FMusicTempFile = WriteMusicTempFile(FTempFolder, ext, FMusicTempFile, stream->Bytes(), nullptr);
   });
 }
 
 void TMediaCatalogue::ExtractMusicAsync(int32_t Index, TPostToOwner post, TMusicReady ready) {
-  CurMusic = Index;
+  FCurMusic = Index;
   TMusicExtractor::TRequest request;
-  request.DatabaseFile = DatabaseFile;
-  request.StartOffset = StartOffset;
-  if (Index >= 0 && size_t(Index) < MusicOrder.size()) request.Record = MusicOrder[size_t(Index)];
+  request.DatabaseFile = FDatabaseFile;
+  request.StartOffset = FStartOffset;
+  if (Index >= 0 && size_t(Index) < FMusicOrder.size()) request.Record = FMusicOrder[size_t(Index)];
   SwallowFailures([&] { request.Folder = MakeTempFolder(); });
-  request.Previous = MusicTempFile;
+  request.Previous = FMusicTempFile;
   if (!FMusicExtractor) FMusicExtractor = std::make_unique<TMusicExtractor>();
   FMusicExtractor->Request(request, std::move(post),
                            [this, ready = std::move(ready)](bool ok, const std::string& file) {
-                             if (!file.empty()) MusicTempFile = file;
+                             if (!file.empty()) FMusicTempFile = file;
                              if (ready) ready(ok);
                            });
 }
 
 void TMediaCatalogue::CancelMusicExtraction() {
-  if (FMusicExtractor) FMusicExtractor->Cancel(MusicTempFile);
+  if (FMusicExtractor) FMusicExtractor->Cancel(FMusicTempFile);
 }
 
 void TMediaCatalogue::WaitMusicExtraction() {
@@ -275,12 +277,12 @@ void TMediaCatalogue::WaitMusicExtraction() {
 
 void TMediaCatalogue::NextMusic() {
   if (!HasNextMusic()) return;
-  ++CurMusic;
-  ExtractMusic(CurMusic);
+  ++FCurMusic;
+  ExtractMusic(FCurMusic);
 }
 
 void TMediaCatalogue::FirstMusic() {
-  CurMusic = 0;
+  FCurMusic = 0;
   ExtractMusic(0);
 }
 
@@ -294,20 +296,20 @@ void CloseCursor(TTinyTable& t) {
 }  // namespace
 
 void TMediaCatalogue::CloseImages() {
-  CloseCursor(ImageDB);
-  CloseCursor(ThumbDB);
+  CloseCursor(*ImageDB);
+  CloseCursor(*ThumbDB);
 }
 
 void TMediaCatalogue::CloseMusic() {
   // The worker's cursor too: it is idle and closed once this returns.
   CancelMusicExtraction();
-  CloseCursor(MusicDB);
+  CloseCursor(*MusicDB);
 }
 
 void TMediaCatalogue::Close() {
   CloseImages();
   CloseMusic();
-  if (!MusicTempFile.empty()) ForceDeleteFile(MusicTempFile);
+  if (!FMusicTempFile.empty()) ForceDeleteFile(FMusicTempFile);
 }
 
 }  // namespace qv

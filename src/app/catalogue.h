@@ -20,7 +20,6 @@
 #include "app/settings_record.h"
 #include "app/startup.h"
 #include "app/stored_image.h"
-#include "db/table.h"
 
 namespace qv {
 
@@ -58,32 +57,51 @@ class TMediaCatalogue {
   // Default: no audio.
   void SetWaveOutAvailable(std::function<bool()> check) { FWaveOutAvailable = std::move(check); }
 
+  // ---- where the package lies, and the show's settings ----
+  TPackageRef Package() const { return {FDatabaseFile, FStartOffset}; }
+  // Opens the package at package from now on (the cursors are opened by the Open calls).
+  void UsePackage(TPackageRef package);
+  // Borrowed; the owner keeps the record alive longer than this catalogue. Null reads as
+  // a record of zeros (stored order, no music shuffle).
+  void UseSettings(const TSSExeSettings* settings) { FShowSettings = settings; }
+  const TSSExeSettings* Settings() const { return FShowSettings; }
+  int32_t OSClass() const { return FOSClass; }
+  // The folder the track is extracted into, ending in '/': empty until the first
+  // extraction makes a private folder inside the start-up's temporary folder.
+  const std::string& TempFolder() const { return FTempFolder; }
+  // Extracts tracks into folder (ending in '/') as it is, instead of a private folder.
+  void ExtractInto(std::string folder) { FTempFolder = std::move(folder); }
+
   // ---- images ----
-  // (Re)opens ImageDB; ImageCount := its record count; CurImage := 0; builds ImageOrder,
-  // shuffled when AllowRandom and SS_RandomPlay are both true.
+  // (Re)opens ImageDB; ImageCount := its record count; the position := 0; builds the
+  // image order, shuffled when AllowRandom and SS_RandomPlay are both true.
   void OpenImages(bool AllowRandom);
   // (Re)opens ThumbDB on "Thumbs".
   void OpenThumbs();
   void BuildImageOrder(bool Shuffle);
-  // CurImage := Index; returns the record (0-based) at ImageOrder[Index], or -1 when
-  // Index lies outside the order. The window shows that record's picture.
+  int32_t ImageCount() const { return FImageCount; }
+  // The position in the play order the windows stand at.
+  int32_t CurImage() const { return FCurImage; }
+  const std::vector<int32_t>& ImageOrder() const { return FImageOrder; }
+  // The position := Index; returns the record (0-based) at that position of the order,
+  // or -1 when Index lies outside the order. The window shows that record's picture.
   int32_t LoadImage(int32_t Index);
-  // LoadImage of CurImage, after moving an out-of-range CurImage to 0.
+  // LoadImage of the position, after moving an out-of-range position to 0.
   int32_t LoadCurrentImage();
-  bool HasPrevImage() const { return CurImage > 0; }
-  bool HasNextImage() const { return CurImage < ImageCount - 1; }
-  // Position moves.
+  bool HasPrevImage() const { return FCurImage > 0; }
+  bool HasNextImage() const { return FCurImage < FImageCount - 1; }
+  // Position moves. SeekImage stands at Index without loading (a step to come).
   void PrevImage();
   void NextImage();
   void FirstImage();
   void LastImage();
+  void SeekImage(int32_t Index) { FCurImage = Index; }
+  // Stands at the first position of the order that holds record; false (and the
+  // position unchanged) when the order has no such record.
+  bool SeekRecord(int32_t record);
   // The record (0-based) at a position of the play order; -1 outside it.
   int32_t RecordAt(int32_t Index) const;
-  int32_t CurRecord() const { return RecordAt(CurImage); }
-  // Where the package lies, for readers of its own (the picture source's workers).
-  TPackageRef Package() const { return {DatabaseFile, StartOffset}; }
-  // Reads an image record (0-based) through the catalogue's own cursor.
-  bool ReadImage(int32_t Record, TStoredImage& Out);
+  int32_t CurRecord() const { return RecordAt(FCurImage); }
 
   // ---- thumbnails ----
   // Reads thumbnail record (0-based) of "Thumbs"; false when it cannot be read (Out
@@ -91,13 +109,19 @@ class TMediaCatalogue {
   bool ReadThumbnail(int32_t Record, TStoredThumbnail& Out);
 
   // ---- music ----
-  // (Re)opens MusicDB; MusicCount := its record count; CurMusic := 1; builds MusicOrder
-  // (shuffled when SS_Music is 2); then MusicCount := 0 when no audio is available.
+  // (Re)opens MusicDB; MusicCount := its record count; the track := 1; builds the music
+  // order (shuffled when SS_Music is 2); then MusicCount := 0 when no audio is available.
   void OpenMusic();
   void BuildMusicOrder(bool Shuffle);
-  bool HasMusic() const { return MusicCount > 0; }
-  bool HasNextMusic() const { return HasMusic() && CurMusic < MusicCount - 1; }
-  // CurMusic := Index, then writes the track at MusicOrder[Index] to
+  int32_t MusicCount() const { return FMusicCount; }
+  // The position in the music order of the track playing (or being extracted).
+  int32_t CurMusic() const { return FCurMusic; }
+  const std::vector<int32_t>& MusicOrder() const { return FMusicOrder; }
+  // The extracted track's file; empty before the first extraction.
+  const std::string& MusicTempFile() const { return FMusicTempFile; }
+  bool HasMusic() const { return FMusicCount > 0; }
+  bool HasNextMusic() const { return HasMusic() && FCurMusic < FMusicCount - 1; }
+  // The track := Index, then writes the track at MusicOrder[Index] to
   // TempFolder + "QXSLMusic" + MusicExtension(its name), deleting the previous track
   // file first. The file is created anew (never through an existing link), mode 0600.
   void ExtractMusic(int32_t Index);
@@ -108,11 +132,11 @@ class TMediaCatalogue {
   void CloseImages();
   // Closes the music cursor.
   void CloseMusic();
-  // CurMusic := Index at once; then a worker thread reads the track at MusicOrder[Index]
+  // The track := Index at once; then a worker thread reads the track at MusicOrder[Index]
   // through a read-only cursor of its own and writes it by the rules of ExtractMusic.
   // Afterwards, on the owner's thread through post: MusicTempFile names the new file and
   // ready(true) runs, or ready(false) when the track could not be read or written (an
-  // Index outside MusicOrder, a damaged record, no private folder). A newer request,
+  // Index outside the order, a damaged record, no private folder). A newer request,
   // CancelMusicExtraction, OpenMusic, ExtractMusic and Close supersede an older request:
   // its ready never runs.
   using TMusicReady = std::function<void(bool ok)>;
@@ -126,33 +150,28 @@ class TMediaCatalogue {
   // The start page's close: closes the three cursors and deletes the extracted track.
   void Close();
 
-  // ---- state (read by the windows; the slideshow also sets CurImage) ----
-  std::string DatabaseFile;
-  int32_t StartOffset = 0;
-  // Where the private folder for the track is made (see TStartupState).
-  std::string TempParent;
-  // The folder the track is extracted into, ending in '/': empty until the first
-  // extraction makes a private folder inside TempParent. A folder set here by the
-  // owner is used as it is.
-  std::string TempFolder;
-  int32_t OSClass = 0;
-  // Borrowed; the start page owns the record and keeps it alive longer than this
-  // catalogue. Null reads as a record of zeros (stored order, no music shuffle).
-  const TSSExeSettings* ShowSettings = nullptr;
-
-  int32_t ImageCount = 0;
-  int32_t CurImage = 0;
-  std::vector<int32_t> ImageOrder;
-
-  int32_t MusicCount = 0;
-  int32_t CurMusic = 0;
-  std::vector<int32_t> MusicOrder;
-  std::string MusicTempFile;
-
  private:
-  TTinyTable ImageDB;
-  TTinyTable MusicDB;
-  TTinyTable ThumbDB;
+  std::string FDatabaseFile;
+  int32_t FStartOffset = 0;
+  // Where the private folder for the track is made (see TStartupState).
+  std::string FTempParent;
+  std::string FTempFolder;
+  int32_t FOSClass = 0;
+  const TSSExeSettings* FShowSettings = nullptr;
+
+  int32_t FImageCount = 0;
+  int32_t FCurImage = 0;
+  std::vector<int32_t> FImageOrder;
+
+  int32_t FMusicCount = 0;
+  int32_t FCurMusic = 0;
+  std::vector<int32_t> FMusicOrder;
+  std::string FMusicTempFile;
+
+  // Read-only cursors over the package, opened by the Open calls.
+  std::unique_ptr<TTinyTable> ImageDB;
+  std::unique_ptr<TTinyTable> MusicDB;
+  std::unique_ptr<TTinyTable> ThumbDB;
 
   void OpenCursor(TTinyTable& cursor, const std::string& tableName);
   TRandomPick NewPick();

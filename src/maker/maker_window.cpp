@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -19,7 +18,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
@@ -31,31 +29,27 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 
-#include "app/catalogue.h"
-#include "app/startup.h"
 #include "base/text_codec.h"
 #include "db/database.h"
 #include "db/db_error.h"
+#include "maker/music_list_model.h"
 #include "maker/picture_model.h"
+#include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
-#include "show/window/slide_show.h"
 #include "tools/item_reader.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
-#include "ui/window_timer_qt.h"
 
 namespace qv::maker {
 
@@ -76,12 +70,6 @@ QString ProblemsText(const std::vector<project::TProblem>& problems) {
 
 QString MusicFilter() {
   return QCoreApplication::translate("qv::maker", "Music (*.mp3 *.wav *.wma *.ogg *.flac *.m4a)");
-}
-
-QString Duration(qint64 ms) {
-  if (ms < 0) return QStringLiteral("—");
-  const qint64 s = (ms + 500) / 1000;
-  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QChar('0'));
 }
 
 }  // namespace
@@ -180,7 +168,7 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     return QMessageBox::question(
         this, tr("Unsaved changes"),
         tr("The project %1 has changes that are not saved. Save them?")
-            .arg(FProjectFile.isEmpty() ? tr("Untitled") : QFileInfo(FProjectFile).fileName()),
+            .arg(FDocument.File().empty() ? tr("Untitled") : QFileInfo(ProjectFile()).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   };
   AskMakeThin = [this](const QString& why) {
@@ -210,47 +198,13 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     }
   };
   RunPreview = [this](const QString& show, int startRecord) {
-    const TStartupState s = ReadStartupState(show.toStdString());
-    TSettingsFailure why = TSettingsFailure::None;
-    auto loaded = LoadSettings(s.DatabaseFile, s.StartOffset, &why);
-    if (!loaded) throw std::runtime_error(tr("the preview show cannot be read").toStdString());
-    TSSExeSettings settings = loaded->Settings;
-    TMediaCatalogue cat;
-    cat.SetStartup(s);
-    cat.ShowSettings = &settings;
-    cat.SetWaveOutAvailable([] { return WaveOutAvailable(); });
-    cat.OpenImages(true);
-    cat.OpenMusic();
-    for (int32_t i = 0; i < int32_t(cat.ImageOrder.size()); ++i)
-      if (cat.ImageOrder[size_t(i)] == startRecord) cat.CurImage = i;
-    {
-      TSlideShow show(cat, settings, screen(), QtTimerFactory(), nullptr, nullptr);
-      show.setWindowState(Qt::WindowFullScreen);
-      // The benchmark's mark: the time from F5 to the first picture on the screen.
-      if (qEnvironmentVariableIsSet("QV_MAKER_PREVIEW_BENCH")) {
-        auto* poll = new QTimer(&show);
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, &show, [&show, poll] {
-          if (!show.Shown()) return;
-          poll->stop();
-          const qint64 ms = show.property("qvPreviewStart").toLongLong();
-          std::printf("preview first picture: %lld ms\n",
-                      (long long)(QDateTime::currentMSecsSinceEpoch() - ms));
-          std::fflush(stdout);
-          show.done(0);
-        });
-        show.setProperty("qvPreviewStart", property("qvPreviewStart"));
-        poll->start();
-      }
-      show.exec();
-    }
-    cat.CloseImages();
-    cat.CloseMusic();
+    RunPreviewShow(show, startRecord, screen(), property("qvPreviewStart").toLongLong());
   };
 
   FCaptionPool.setMaxThreadCount(1);
   FCaptionReceiver = new TCallReceiver(this);
-  FPictures = new TPictureModel(FProject, this);
+  FPictures = new TPictureModel(FDocument.Project(), this);
+  FMusicModel = new TMusicListModel(FDocument.Project(), this);
   FJob = new TMakeJob(this);
   connect(FJob, &TMakeJob::Finished, this, &TMakerWindow::MakeFinished);
   connect(FJob, &TMakeJob::Progress, this, [this](int done, int total, const QString& current) {
@@ -267,7 +221,7 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   setAcceptDrops(true);
   resize(1200, 800);
-  FPanel->SetProject(FProject.Settings, FProject.Package);
+  FPanel->SetProject(FDocument.Project().Settings, FDocument.Project().Package);
   SetModified(false);
   UpdateTitle();
   UpdateStatus();
@@ -327,7 +281,7 @@ void TMakerWindow::BuildParts() {
     UpdateStatus();
     UpdatePreviews();
   });
-  connect(FPictures, &TPictureModel::MusicAdded, this, [this] { RefreshMusic(); });
+  connect(FPictures, &TPictureModel::MusicAdded, this, [this] { FMusicModel->ItemsAppended(); });
   connect(FPictures, &TPictureModel::AddProblems, this, [this](const QStringList& problems) {
     ReportError(tr("Some files were not added"), problems.join('\n'));
   });
@@ -346,12 +300,12 @@ void TMakerWindow::BuildParts() {
   auto* musicLayout = new QVBoxLayout(musicBox);
   musicLayout->setContentsMargins(0, 0, 0, 0);
   auto* musicLabel = new QLabel(tr("&Music"), musicBox);
-  FMusic = new QTreeWidget(musicBox);
+  FMusic = new QTreeView(musicBox);
   FMusic->setObjectName("MusicList");
   musicLabel->setBuddy(FMusic);
-  FMusic->setColumnCount(3);
-  FMusic->setHeaderLabels({tr("Name"), tr("Duration"), tr("Size")});
+  FMusic->setModel(FMusicModel);
   FMusic->setRootIsDecorated(false);
+  FMusic->setItemsExpandable(false);
   FMusic->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FMusic->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   FMusic->header()->setStretchLastSection(false);
@@ -407,8 +361,7 @@ void TMakerWindow::BuildParts() {
   central->setStretchFactor(0, 3);
   central->setStretchFactor(1, 1);
   // The settings are never narrower than their tabs; the grid takes the rest.
-  if (auto* tabs = FPanel->findChild<QTabWidget*>())
-    scroll->setMinimumWidth(std::max(scroll->minimumWidth(), tabs->tabBar()->sizeHint().width() + 30));
+  scroll->setMinimumWidth(std::max(scroll->minimumWidth(), FPanel->TabsWidth() + 30));
   setCentralWidget(central);
 
   FStatus = new QLabel(this);
@@ -460,10 +413,10 @@ void TMakerWindow::BuildMenus() {
                     QStyle::SP_DialogSaveButton, [this] { SaveProject(); });
   FActSaveAs = action(tr("Save &as…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                       tr("Save the project under another name"), QStyle::SP_CustomBase, [this] {
-                        const QString f = AskSaveProjectPath(FProjectFile.isEmpty()
+                        const QString f = AskSaveProjectPath(FDocument.File().empty()
                                                                  ? QDir::homePath() + "/" +
                                                                        tr("Untitled") + ".qvproj"
-                                                                 : FProjectFile);
+                                                                 : ProjectFile());
                         if (!f.isEmpty()) SaveProjectAs(f);
                       });
   FActMake = action(tr("&Make show…"), QKeySequence(Qt::CTRL | Qt::Key_M), tr("Make the show file"),
@@ -545,60 +498,56 @@ void TMakerWindow::BuildMenus() {
 // ---- state ----
 
 void TMakerWindow::SetModified(bool on) {
+  FDocument.SetModified(on);
   setWindowModified(on);
   UpdateTitle();
 }
 
 void TMakerWindow::UpdateTitle() {
-  const QString name =
-      FProjectFile.isEmpty() ? tr("Untitled") : QFileInfo(FProjectFile).completeBaseName();
+  const QString name = QString::fromStdString(FDocument.Title(tr("Untitled").toStdString()));
   setWindowTitle(tr("%1[*] — Quorvex Maker").arg(name));
 }
 
 void TMakerWindow::UpdateStatus() {
   int64_t total = 0;
   int bad = 0;
-  for (const auto& it : FProject.Pictures) {
+  for (const auto& it : FDocument.Project().Pictures) {
     if (it.Size > 0) total += it.Size;
     if (!it.Problem.empty()) ++bad;
   }
-  QString text =
-      tr("%n picture(s), %1", nullptr, int(FProject.Pictures.size())).arg(SizeText(total));
+  QString text = tr("%n picture(s), %1", nullptr, int(FDocument.Project().Pictures.size()))
+                     .arg(SizeText(total));
   if (bad > 0) text += " · " + tr("%n cannot be shown", nullptr, bad);
-  text += " · " + tr("%n track(s)", nullptr, int(FProject.Music.size()));
+  text += " · " + tr("%n track(s)", nullptr, int(FDocument.Project().Music.size()));
   FStatus->setText(text);
 }
 
 project::TProject TMakerWindow::CurrentProject() const {
-  project::TProject p = FProject;
+  project::TProject p = FDocument.Project();
   p.Settings = FPanel->Settings();
   p.Package = FPanel->Package();
   return p;
 }
 
-void TMakerWindow::LoadProjectIntoWindow(project::TProject p, const QString& file) {
-  FProject = std::move(p);
-  FProjectFile = file;
+void TMakerWindow::ShowDocument() {
   FPictures->Reset();
-  FPanel->SetProject(FProject.Settings, FProject.Package);
-  RefreshMusic();
-  SetModified(false);
+  FPanel->SetProject(FDocument.Project().Settings, FDocument.Project().Package);
+  FMusicModel->Reset();
+  setWindowModified(FDocument.Modified());
+  UpdateTitle();
   UpdateStatus();
   UpdatePreviews();
 }
 
 void TMakerWindow::NewProject() {
-  FShowPasswords.clear();
-  FOpenedShowPassword.reset();
-  LoadProjectIntoWindow(project::TProject(), QString());
+  FDocument.New();
+  ShowDocument();
 }
 
 bool TMakerWindow::OpenProject(const QString& file) {
   try {
-    project::TProject p = project::Load(QFileInfo(file).absoluteFilePath().toStdString());
-    FShowPasswords.clear();
-    FOpenedShowPassword.reset();
-    LoadProjectIntoWindow(std::move(p), QFileInfo(file).absoluteFilePath());
+    FDocument.Open(QFileInfo(file).absoluteFilePath().toStdString());
+    ShowDocument();
     return true;
   } catch (const std::exception& e) {
     ReportError(
@@ -609,23 +558,18 @@ bool TMakerWindow::OpenProject(const QString& file) {
 }
 
 bool TMakerWindow::SaveProject() {
-  if (FProjectFile.isEmpty()) {
+  if (FDocument.File().empty()) {
     const QString f = AskSaveProjectPath(QDir::homePath() + "/" + tr("Untitled") + ".qvproj");
     if (f.isEmpty()) return false;
     return SaveProjectAs(f);
   }
-  return SaveProjectAs(FProjectFile);
+  return SaveProjectAs(ProjectFile());
 }
 
 bool TMakerWindow::SaveProjectAs(const QString& file) {
-  QString path = QFileInfo(file).absoluteFilePath();
-  if (QFileInfo(path).suffix().isEmpty()) path += ".qvproj";
+  const QString path = QFileInfo(file).absoluteFilePath();
   try {
-    const project::TProject p = CurrentProject();
-    project::Save(p, path.toStdString());
-    FProject.Settings = p.Settings;
-    FProject.Package = p.Package;
-    FProjectFile = path;
+    FDocument.SaveAs(CurrentProject(), path.toStdString());
     SetModified(false);
     return true;
   } catch (const std::exception& e) {
@@ -637,7 +581,7 @@ bool TMakerWindow::SaveProjectAs(const QString& file) {
 }
 
 bool TMakerWindow::MaybeSave() {
-  if (!isWindowModified()) return true;
+  if (!FDocument.Modified()) return true;
   switch (AskUnsaved()) {
     case QMessageBox::Save:
       return SaveProject();
@@ -697,103 +641,27 @@ void TMakerWindow::AddMusic(const QStringList& files) {
     else
       skipped.push_back(f + ": " + tr("not a music file").toStdString());
   if (!music.empty()) {
-    project::AddInputs(FProject, music, -1, skipped);
-    RefreshMusic();
+    project::AddInputs(FDocument.Project(), music, -1, skipped);
+    FMusicModel->ItemsAppended();
     SetModified(true);
     UpdateStatus();
   }
   if (!skipped.empty()) ReportError(tr("Some files were not added"), ListText(skipped));
 }
 
-void TMakerWindow::RefreshMusic() {
-  const int current = FMusic->currentIndex().row();
-  FMusic->clear();
-  for (auto& it : FProject.Music) {
-    if (!it.FromShow() && it.Size < 0) {
-      const QFileInfo fi(QString::fromStdString(it.Path));
-      if (fi.isFile()) it.Size = fi.size();
-    }
-    auto* row = new QTreeWidgetItem(FMusic);
-    row->setText(0, QString::fromStdString(it.StoredName));
-    const auto d = FDurations.find(it.Key());
-    row->setText(1, Duration(d == FDurations.end() ? -1 : d->second));
-    row->setText(2, SizeText(it.Size));
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    row->setToolTip(0, QString::fromStdString(it.FromShow() ? it.Show : it.Path));
-  }
-  if (current >= 0 && current < FMusic->topLevelItemCount())
-    FMusic->setCurrentItem(FMusic->topLevelItem(current));
-  ProbeDurations();
-}
-
-// Durations are read one track after another by a media player that works off the
-// window's thread (Qt Multimedia's backend); the window only takes the answers.
-void TMakerWindow::ProbeDurations() {
-  if (!ReadTrackDurations || !FProbing.empty()) return;
-  for (const auto& it : FProject.Music) {
-    if (it.FromShow() || FDurations.count(it.Key())) continue;
-    if (!FProbe) {
-      FProbe = new QMediaPlayer(this);
-      // The backend prerolls a track (and learns its length) only with an output; this
-      // one stays muted and the track is never played.
-      auto* out = new QAudioOutput(FProbe);
-      out->setMuted(true);
-      FProbe->setAudioOutput(out);
-      auto done = [this](qint64 ms) {
-        if (FProbing.empty()) return;
-        FDurations[FProbing] = ms;
-        FProbing.clear();
-        FProbe->setSource(QUrl());
-        for (int i = 0; i < int(FProject.Music.size()) && i < FMusic->topLevelItemCount(); ++i) {
-          const auto d = FDurations.find(FProject.Music[size_t(i)].Key());
-          if (d != FDurations.end()) FMusic->topLevelItem(i)->setText(1, Duration(d->second));
-        }
-        QTimer::singleShot(0, this, [this] { ProbeDurations(); });
-      };
-      // The backend may know the duration only some time after the media has loaded.
-      connect(FProbe, &QMediaPlayer::durationChanged, this, [done](qint64 ms) {
-        if (ms > 0) done(ms);
-      });
-      connect(FProbe, &QMediaPlayer::mediaStatusChanged, this,
-              [this, done](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::LoadedMedia && FProbe->duration() > 0)
-                  done(FProbe->duration());
-                if (s == QMediaPlayer::InvalidMedia) done(-1);
-              });
-      connect(FProbe, &QMediaPlayer::errorOccurred, this,
-              [done](QMediaPlayer::Error, const QString&) { done(-1); });
-    }
-    FProbing = it.Key();
-    FProbe->setSource(QUrl::fromLocalFile(QString::fromStdString(it.Path)));
-    // A track the backend says nothing about: unknown after a while.
-    QTimer::singleShot(5000, this, [this, key = FProbing] {
-      if (FProbing != key) return;
-      FDurations[key] = -1;
-      FProbing.clear();
-      ProbeDurations();
-    });
-    return;
-  }
-}
-
 void TMakerWindow::RemoveMusic() {
   std::vector<int> rows;
   for (const QModelIndex& i : FMusic->selectionModel()->selectedRows()) rows.push_back(i.row());
   if (rows.empty()) return;
-  project::RemoveItems(FProject.Music, rows);
-  RefreshMusic();
+  FMusicModel->Remove(rows);
   SetModified(true);
   UpdateStatus();
 }
 
 void TMakerWindow::MoveMusic(int delta) {
   const int row = FMusic->currentIndex().row();
-  const int to = row + delta;
-  if (row < 0 || to < 0 || to >= int(FProject.Music.size())) return;
-  project::MoveItems(FProject.Music, {row}, delta < 0 ? to : to + 1);
-  RefreshMusic();
-  FMusic->setCurrentItem(FMusic->topLevelItem(to));
+  if (!FMusicModel->Move(row, delta)) return;
+  FMusic->setCurrentIndex(FMusicModel->index(row + delta, 0));
   SetModified(true);
 }
 
@@ -803,7 +671,7 @@ void TMakerWindow::SelectionChanged() {
                   : rows.empty()                  ? -1
                                                   : rows.front();
   if (row < 0 || row >= FPictures->rowCount()) return;
-  const project::TItem it = FProject.Pictures[size_t(row)];
+  const project::TItem it = FDocument.Project().Pictures[size_t(row)];
   if (!it.Problem.empty()) return;
   // The caption is drawn on the picture at a size near the preview's, with the facts of
   // the whole picture, decoded on a worker.
@@ -845,7 +713,8 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
     // Nothing typed in the password fields: the password of the show this project was
     // opened from makes it again (a password typed there always wins, or is refused).
     password = FPanel->Password();
-    if (!password && FOpenedShowPassword && PasswordFieldsEmpty()) password = FOpenedShowPassword;
+    if (!password && FDocument.OpenedShowPassword() && PasswordFieldsEmpty())
+      password = FDocument.OpenedShowPassword();
     if (!password) {
       const std::string why = FPanel->PasswordProblem();
       if (!problems.isEmpty()) problems += '\n';
@@ -860,7 +729,7 @@ bool TMakerWindow::MakeShowTo(const QString& out) {
   r.Project = p;
   r.Out = QFileInfo(out).absoluteFilePath().toStdString();
   r.Password = password;
-  r.ShowPasswords = FShowPasswords;
+  r.ShowPasswords = FDocument.ShowPasswords();
   // The head the command line would give the show; without a portable runtime the user
   // is asked whether a thin show will do.
   pack::THeadRequest head{ForceThin || p.Package.Thin, Player, std::nullopt};
@@ -907,7 +776,7 @@ void TMakerWindow::MakeShow() {
     return;
   }
   if (p.Package.Encrypted && !FPanel->Password() &&
-      !(FOpenedShowPassword && PasswordFieldsEmpty())) {
+      !(FDocument.OpenedShowPassword() && PasswordFieldsEmpty())) {
     const std::string why = FPanel->PasswordProblem();
     ReportError(
         tr("Make show"),
@@ -918,7 +787,7 @@ void TMakerWindow::MakeShow() {
   title.replace(QRegularExpression(R"([/\\:*?"<>|])"), "_");
   if (title.isEmpty()) title = tr("Slideshow");
   const QString folder =
-      FProjectFile.isEmpty() ? QDir::homePath() : QFileInfo(FProjectFile).absolutePath();
+      FDocument.File().empty() ? QDir::homePath() : QFileInfo(ProjectFile()).absolutePath();
   const QString out = AskShowPath(folder + "/" + title);
   if (out.isEmpty()) return;
   MakeShowTo(out);
@@ -955,18 +824,15 @@ bool TMakerWindow::OpenShow(const QString& show) {
   for (;;) {
     try {
       project::TProject p = pack::ProjectFromShow(path, password);
-      FShowPasswords.clear();
-      FOpenedShowPassword = password;
       if (password) {
-        FShowPasswords[path] = *password;
         // No reader of the grid is at work while the session's passwords change.
         FPictures->StopWorkers();
         // The grid's readers open the show through the default session.
         Sessions().DefaultSession().AddPassword(*password);
       }
-      LoadProjectIntoWindow(std::move(p), QString());
       // A new project, not saved yet.
-      SetModified(true);
+      FDocument.OpenFromShow(std::move(p), path, password);
+      ShowDocument();
       return true;
     } catch (const std::exception& e) {
       if (pack::ProblemOf(e).Kind == project::TProblemKind::AccessDenied) {
@@ -984,10 +850,7 @@ bool TMakerWindow::OpenShow(const QString& show) {
 }
 
 bool TMakerWindow::PasswordFieldsEmpty() const {
-  for (const char* name : {"Password", "PasswordAgain"})
-    if (auto* edit = FPanel->findChild<QLineEdit*>(name); edit && !edit->text().isEmpty())
-      return false;
-  return true;
+  return !FPanel->PasswordTyped();
 }
 
 int TMakerWindow::PreviewStartRecord() const {
@@ -996,8 +859,8 @@ int TMakerWindow::PreviewStartRecord() const {
   if (row < 0 && !rows.empty()) row = rows.front();
   if (row < 0) return 0;
   int record = 0;
-  for (int i = 0; i < row && i < int(FProject.Pictures.size()); ++i)
-    if (FProject.Pictures[size_t(i)].Problem.empty()) ++record;
+  for (int i = 0; i < row && i < int(FDocument.Project().Pictures.size()); ++i)
+    if (FDocument.Project().Pictures[size_t(i)].Problem.empty()) ++record;
   return record;
 }
 
@@ -1024,7 +887,7 @@ QString TMakerWindow::BuildPreviewShow() {
   TMakeRequest r;
   r.Project = std::move(p);
   r.Out = FPreviewDir->filePath("preview").toStdString();
-  r.ShowPasswords = FShowPasswords;
+  r.ShowPasswords = FDocument.ShowPasswords();
   r.QuickLook = true;
   // A large project takes a while even without decoding: after a second a progress
   // dialog shows, and its Cancel gives up the preview.

@@ -21,18 +21,19 @@
 
 #include "maker/make_show.h"
 #include "project/project.h"
+#include "project/project_document.h"
 
 class QAction;
 class QLabel;
-class QMediaPlayer;
 class QProgressDialog;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class QDragEnterEvent;
 class QDropEvent;
 
 namespace qv::maker {
 
+class TMusicListModel;
 class TPictureModel;
 class TSettingsPanel;
 
@@ -65,8 +66,8 @@ class TMakerWindow : public QMainWindow {
   bool SaveProjectAs(const QString& file);
   // Unsaved changes: asks (AskUnsaved) and saves when told to. False: cancelled.
   bool MaybeSave();
-  bool IsModified() const { return isWindowModified(); }
-  const QString& ProjectFile() const { return FProjectFile; }
+  bool IsModified() const { return FDocument.Modified(); }
+  QString ProjectFile() const { return QString::fromStdString(FDocument.File()); }
   // The project as it stands, with the panel's settings.
   project::TProject CurrentProject() const;
 
@@ -107,9 +108,6 @@ class TMakerWindow : public QMainWindow {
   std::function<bool(const QString& why)> AskMakeThin;
   // Makes thin shows (the player beside the maker) even when a runtime is installed.
   bool ForceThin = false;
-  // Track durations are read by Qt Multimedia's back end, which runs threads of its own
-  // (GStreamer, the sound server's client); tests that do not look at them turn it off.
-  bool ReadTrackDurations = true;
   // The player of thin shows and previews (default: beside the program).
   std::string Player;
   // Runs the preview's slideshow window (default: the real full-screen window, modal).
@@ -118,11 +116,12 @@ class TMakerWindow : public QMainWindow {
   // ---- parts (tests reach them) ----
   TPictureModel* Pictures() const { return FPictures; }
   TPictureGrid* Grid() const { return FGrid; }
-  QTreeWidget* MusicList() const { return FMusic; }
+  QTreeView* MusicList() const { return FMusic; }
+  TMusicListModel* MusicModel() const { return FMusicModel; }
   TSettingsPanel* Panel() const { return FPanel; }
   QLabel* StatusLabel() const { return FStatus; }
   TMakeJob* MakeJob() const { return FJob; }
-  const project::TProject& Project() const { return FProject; }
+  const project::TProject& Project() const { return FDocument.Project(); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -139,9 +138,8 @@ class TMakerWindow : public QMainWindow {
   bool PasswordFieldsEmpty() const;
   void UpdateTitle();
   void UpdateStatus();
-  void RefreshMusic();
-  void ProbeDurations();
-  void LoadProjectIntoWindow(project::TProject p, const QString& file);
+  // Shows the document as it now stands: grid, music, panel, title, status, previews.
+  void ShowDocument();
   void SelectionChanged();
   void UpdatePreviews();
   void MoveMusic(int delta);
@@ -151,16 +149,13 @@ class TMakerWindow : public QMainWindow {
   // Runs body; a failure is shown to the user as a message (a user action failed).
   void UserAction(const char* where, const QString& what, const std::function<void()>& body);
 
-  project::TProject FProject;
-  QString FProjectFile;
-  // Passwords of the shows the project's items come from, by the show's path, and the
-  // password of the show opened last (used again when the panel has none typed).
-  std::map<std::string, std::string> FShowPasswords;
-  std::optional<std::string> FOpenedShowPassword;
+  // The project, its file, whether it has unsaved changes, its shows' passwords.
+  project::TProjectDocument FDocument;
 
   TPictureModel* FPictures = nullptr;
   TPictureGrid* FGrid = nullptr;
-  QTreeWidget* FMusic = nullptr;
+  QTreeView* FMusic = nullptr;
+  TMusicListModel* FMusicModel = nullptr;
   QPushButton *FMusicAdd = nullptr, *FMusicRemove = nullptr, *FMusicUp = nullptr,
               *FMusicDown = nullptr;
   TSettingsPanel* FPanel = nullptr;
@@ -175,9 +170,6 @@ class TMakerWindow : public QMainWindow {
   bool FMakingThin = false;
 
   std::unique_ptr<QTemporaryDir> FPreviewDir;
-  QMediaPlayer* FProbe = nullptr;
-  std::map<std::string, qint64> FDurations;  // track key -> milliseconds (-1 unknown)
-  std::string FProbing;
   // The caption preview's picture, decoded larger than a thumbnail off the window's
   // thread; a newer selection supersedes an older one.
   QThreadPool FCaptionPool;

@@ -12,12 +12,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "app/settings_json.h"
 #include "base/text_codec.h"
@@ -86,16 +89,115 @@ struct TPlaceholder {
   const char* Meaning;
 };
 
+// One control bound to one property of the show's settings (SettingsProperties()).
+// SetProject puts the values in through the table, Settings reads them back through it,
+// and a change of any bound control is a change of the project.
+struct TSettingBinding {
+  const TSettingsProperty* Property = nullptr;
+  QWidget* Control = nullptr;
+  TFontStyle Style = fsBold;  // the one style a check box of SS_TextStyle shows
+  QString OtherText;          // a choice list's item for a value it does not offer
+  // An edited text (or the effect chooser's list) as SetProject gave it: when the user
+  // did not touch it, the stored form goes back unchanged (line breaks, order, spacing).
+  QString LoadedText;
+  std::string LoadedList;
+};
+
+// The value of the binding's property in s, shown by its control.
+void PutValue(TSettingBinding& b, const TSSExeSettings& s) {
+  const TSettingsProperty& p = *b.Property;
+  QWidget* w = b.Control;
+  if (auto* chooser = qobject_cast<TEffectChooser*>(w)) {
+    chooser->SetEffectList(s.*p.Text);
+    b.LoadedList = chooser->EffectList();
+  } else if (auto* color = qobject_cast<TColorButton*>(w)) {
+    color->SetColor(s.*p.Int);
+  } else if (auto* font = qobject_cast<QFontComboBox*>(w)) {
+    b.LoadedText = QString::fromStdString(s.*p.Text);
+    font->setEditText(b.LoadedText);
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    SetChoice(combo, s.*p.Int, b.OtherText);
+  } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+    SetSpin(spin, s.*p.Int);
+  } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    check->setChecked(p.Kind == TPropKind::FontStyles ? (s.*p.Style).Contains(b.Style) : s.*p.Bool);
+  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    b.LoadedText = QString::fromStdString(s.*p.Text);
+    line->setText(b.LoadedText);
+  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+    b.LoadedText = ToEditor(s.*p.Text);
+    edit->setPlainText(b.LoadedText);
+  }
+}
+
+// The control's value into the binding's property of s (which holds the loaded values).
+void TakeValue(const TSettingBinding& b, TSSExeSettings& s) {
+  const TSettingsProperty& p = *b.Property;
+  const QWidget* w = b.Control;
+  if (auto* chooser = qobject_cast<const TEffectChooser*>(w)) {
+    if (std::string list = chooser->EffectList(); list != b.LoadedList) s.*p.Text = list;
+  } else if (auto* color = qobject_cast<const TColorButton*>(w)) {
+    s.*p.Int = color->Color();
+  } else if (auto* font = qobject_cast<const QFontComboBox*>(w)) {
+    if (QString text = font->currentText(); text != b.LoadedText) s.*p.Text = text.toStdString();
+  } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+    s.*p.Int = Choice(combo);
+  } else if (auto* spin = qobject_cast<const QSpinBox*>(w)) {
+    s.*p.Int = spin->value();
+  } else if (auto* check = qobject_cast<const QCheckBox*>(w)) {
+    if (p.Kind != TPropKind::FontStyles) {
+      s.*p.Bool = check->isChecked();
+    } else if (check->isChecked()) {
+      (s.*p.Style).Include(b.Style);
+    } else {
+      (s.*p.Style).Bits = uint8_t((s.*p.Style).Bits & ~(1u << b.Style));
+    }
+  } else if (auto* line = qobject_cast<const QLineEdit*>(w)) {
+    if (QString text = line->text(); text != b.LoadedText) s.*p.Text = text.toStdString();
+  } else if (auto* edit = qobject_cast<const QPlainTextEdit*>(w)) {
+    if (QString text = edit->toPlainText(); text != b.LoadedText) s.*p.Text = FromEditor(text);
+  }
+}
+
+// Calls touched whenever the user changes the control's value.
+void WatchControl(QWidget* w, QObject* context, const std::function<void()>& touched) {
+  if (auto* chooser = qobject_cast<TEffectChooser*>(w))
+    QObject::connect(chooser, &TEffectChooser::ListChanged, context, touched);
+  else if (auto* color = qobject_cast<TColorButton*>(w))
+    QObject::connect(color, &TColorButton::ColorChanged, context, touched);
+  else if (auto* font = qobject_cast<QFontComboBox*>(w))
+    QObject::connect(font, &QComboBox::currentTextChanged, context, touched);
+  else if (auto* combo = qobject_cast<QComboBox*>(w))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, context, touched);
+  else if (auto* spin = qobject_cast<QSpinBox*>(w))
+    QObject::connect(spin, &QSpinBox::valueChanged, context, touched);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    QObject::connect(button, &QAbstractButton::toggled, context, touched);
+  else if (auto* line = qobject_cast<QLineEdit*>(w))
+    QObject::connect(line, &QLineEdit::textChanged, context, touched);
+  else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+    QObject::connect(edit, &QPlainTextEdit::textChanged, context, touched);
+}
+
 }  // namespace
 
 struct TSettingsPanel::TImpl {
   TSSExeSettings Loaded;  // as given to SetProject
   project::TPackageOptions LoadedPackage;
   bool Loading = false;
-  // The texts as the editors were given them, to hand back the stored form unchanged
-  // when the user did not touch them.
-  QString LoadedCaption, LoadedDescription, LoadedTemplate, LoadedFont;
-  std::string LoadedEffectsChecked;  // the chooser's list right after SetProject
+  std::vector<TSettingBinding> Bindings;
+
+  // Binds control to the named property; a name the settings do not have is a
+  // programming error.
+  TSettingBinding& Bind(const char* property, QWidget* control) {
+    const TSettingsProperty* p = FindSettingsProperty(property);
+    if (!p) throw std::logic_error(std::string("no setting named ") + property);
+    TSettingBinding b;
+    b.Property = p;
+    b.Control = control;
+    Bindings.push_back(std::move(b));
+    return Bindings.back();
+  }
 
   QTabWidget* Tabs = nullptr;
   // Show
@@ -500,25 +602,51 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   f->addRow(tr("Plays:"), m.Portable);
   f->addRow(QString(), m.Thin);
 
-  // Every change of a control is a change of the project.
-  auto touched = [this] { Touched(); };
-  for (QLineEdit* e : {m.Title, m.Password1, m.Password2})
-    connect(e, &QLineEdit::textChanged, this, touched);
-  for (QPlainTextEdit* e : {m.Description, m.Template})
-    connect(e, &QPlainTextEdit::textChanged, this, touched);
-  for (QCheckBox* c : {m.StartupPage, m.ViewButton, m.ExportButton, m.Shuffle, m.Repeat, m.Stretch,
-                       m.Smooth, m.UseEffects, m.UseText, m.Bold, m.Italic, m.Underline,
-                       m.StrikeOut, m.Shadow, m.Box, m.Round, m.Compress, m.Encrypted})
-    connect(c, &QCheckBox::toggled, this, touched);
-  for (QSpinBox* s : {m.Delay, m.Speed, m.Size, m.OffsetX, m.OffsetY, m.Opacity})
-    connect(s, &QSpinBox::valueChanged, this, touched);
-  for (QComboBox* c : {m.Music, m.Position, m.Align, m.ZoomOnOpen, m.Wheel, m.Cipher, m.Mode})
-    connect(c, &QComboBox::currentIndexChanged, this, touched);
-  connect(m.Font, &QComboBox::currentTextChanged, this, touched);
-  for (TColorButton* b : {m.Background, m.TextColor, m.BoxColor, m.BrowserBackground})
-    connect(b, &TColorButton::ColorChanged, this, touched);
-  connect(m.Thin, &QRadioButton::toggled, this, touched);
-  connect(m.Effects, &TEffectChooser::ListChanged, this, touched);
+  // The show's settings, one control each.
+  m.Bind("SS_Caption", m.Title);
+  m.Bind("SS_Description", m.Description);
+  m.Bind("SS_StartupPage", m.StartupPage);
+  m.Bind("SS_ViewButton", m.ViewButton);
+  m.Bind("SS_ExportButton", m.ExportButton);
+  m.Bind("SS_DelayTime", m.Delay);
+  m.Bind("SS_RandomPlay", m.Shuffle);
+  m.Bind("SS_UseRepeat", m.Repeat);
+  m.Bind("SS_Music", m.Music).OtherText = tr("In the order of the list (%1)");
+  m.Bind("SS_BColor", m.Background);
+  m.Bind("SS_Stretch", m.Stretch);
+  m.Bind("SS_Smooth", m.Smooth);
+  m.Bind("SS_UseEffects", m.UseEffects);
+  m.Bind("SS_TransitionalTime", m.Speed);
+  m.Bind("SS_EffectList", m.Effects);
+  m.Bind("SS_UseText", m.UseText);
+  m.Bind("SS_Text", m.Template);
+  m.Bind("SS_TextFont", m.Font);
+  m.Bind("SS_TextSize", m.Size);
+  m.Bind("SS_TextStyle", m.Bold).Style = fsBold;
+  m.Bind("SS_TextStyle", m.Italic).Style = fsItalic;
+  m.Bind("SS_TextStyle", m.Underline).Style = fsUnderline;
+  m.Bind("SS_TextStyle", m.StrikeOut).Style = fsStrikeOut;
+  m.Bind("SS_TextColor", m.TextColor);
+  m.Bind("SS_TextShadow", m.Shadow);
+  m.Bind("SS_TextBackground", m.Box);
+  m.Bind("SS_TextBackgroundColor", m.BoxColor);
+  m.Bind("SS_TextRound", m.Round);
+  m.Bind("SS_TextPosition", m.Position).OtherText = tr("Top left (%1)");
+  m.Bind("SS_TextAlign", m.Align).OtherText = tr("Other (%1)");
+  m.Bind("SS_TextX", m.OffsetX);
+  m.Bind("SS_TextY", m.OffsetY);
+  m.Bind("SS_TextTrans", m.Opacity);
+  m.Bind("FullBKColor", m.BrowserBackground);
+  m.Bind("BestFitWhenOpen", m.ZoomOnOpen).OtherText = tr("Other (%1)");
+  m.Bind("MouseWheelFunction", m.Wheel).OtherText = tr("Scroll (%1)");
+
+  // Every change of a control is a change of the project: the settings' controls and
+  // the package options'.
+  const std::function<void()> touched = [this] { Touched(); };
+  for (const TSettingBinding& b : m.Bindings) WatchControl(b.Control, this, touched);
+  for (QWidget* w : std::initializer_list<QWidget*>{m.Password1, m.Password2, m.Compress,
+                                                    m.Encrypted, m.Cipher, m.Mode, m.Thin})
+    WatchControl(w, this, touched);
   connect(m.Effects, &TEffectChooser::CurrentChanged, this,
           [this](int n) { FImpl->EffectPreview->SetEffect(n); });
   m.EffectPreview->SetEffect(m.Effects->CurrentEffect());
@@ -576,51 +704,7 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
   m.Loaded = s;
   m.LoadedPackage = package;
 
-  m.LoadedCaption = QString::fromStdString(s.SS_Caption);
-  m.Title->setText(m.LoadedCaption);
-  m.LoadedDescription = ToEditor(s.SS_Description);
-  m.Description->setPlainText(m.LoadedDescription);
-  m.StartupPage->setChecked(s.SS_StartupPage);
-  m.ViewButton->setChecked(s.SS_ViewButton);
-  m.ExportButton->setChecked(s.SS_ExportButton);
-
-  SetSpin(m.Delay, s.SS_DelayTime);
-  m.Shuffle->setChecked(s.SS_RandomPlay);
-  m.Repeat->setChecked(s.SS_UseRepeat);
-  SetChoice(m.Music, s.SS_Music, tr("In the order of the list (%1)"));
-  m.Background->SetColor(s.SS_BColor);
-  m.Stretch->setChecked(s.SS_Stretch);
-  m.Smooth->setChecked(s.SS_Smooth);
-
-  m.UseEffects->setChecked(s.SS_UseEffects);
-  SetSpin(m.Speed, s.SS_TransitionalTime);
-  m.Effects->SetEffectList(s.SS_EffectList);
-  m.LoadedEffectsChecked = m.Effects->EffectList();
-
-  m.UseText->setChecked(s.SS_UseText);
-  m.LoadedTemplate = ToEditor(s.SS_Text);
-  m.Template->setPlainText(m.LoadedTemplate);
-  m.LoadedFont = QString::fromStdString(s.SS_TextFont);
-  m.Font->setEditText(m.LoadedFont);
-  SetSpin(m.Size, s.SS_TextSize);
-  m.Bold->setChecked(s.SS_TextStyle.Contains(fsBold));
-  m.Italic->setChecked(s.SS_TextStyle.Contains(fsItalic));
-  m.Underline->setChecked(s.SS_TextStyle.Contains(fsUnderline));
-  m.StrikeOut->setChecked(s.SS_TextStyle.Contains(fsStrikeOut));
-  m.TextColor->SetColor(s.SS_TextColor);
-  m.Shadow->setChecked(s.SS_TextShadow);
-  m.Box->setChecked(s.SS_TextBackground);
-  m.BoxColor->SetColor(s.SS_TextBackgroundColor);
-  m.Round->setChecked(s.SS_TextRound);
-  SetChoice(m.Position, s.SS_TextPosition, tr("Top left (%1)"));
-  SetChoice(m.Align, s.SS_TextAlign, tr("Other (%1)"));
-  SetSpin(m.OffsetX, s.SS_TextX);
-  SetSpin(m.OffsetY, s.SS_TextY);
-  SetSpin(m.Opacity, s.SS_TextTrans);
-
-  m.BrowserBackground->SetColor(s.FullBKColor);
-  SetChoice(m.ZoomOnOpen, s.BestFitWhenOpen, tr("Other (%1)"));
-  SetChoice(m.Wheel, s.MouseWheelFunction, tr("Scroll (%1)"));
+  for (TSettingBinding& b : m.Bindings) PutValue(b, s);
 
   m.Compress->setChecked(package.Compress);
   m.Encrypted->setChecked(package.Encrypted);
@@ -643,59 +727,23 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
 TSSExeSettings TSettingsPanel::Settings() const {
   const TImpl& m = *FImpl;
   TSSExeSettings s = m.Loaded;  // keeps what no control shows (the component name)
-
-  // Texts the user did not touch go back exactly as they came.
-  const QString title = m.Title->text();
-  s.SS_Caption = title == m.LoadedCaption ? m.Loaded.SS_Caption : title.toStdString();
-  const QString description = m.Description->toPlainText();
-  s.SS_Description =
-      description == m.LoadedDescription ? m.Loaded.SS_Description : FromEditor(description);
-  s.SS_StartupPage = m.StartupPage->isChecked();
-  s.SS_ViewButton = m.ViewButton->isChecked();
-  s.SS_ExportButton = m.ExportButton->isChecked();
-
-  s.SS_DelayTime = m.Delay->value();
-  s.SS_RandomPlay = m.Shuffle->isChecked();
-  s.SS_UseRepeat = m.Repeat->isChecked();
-  s.SS_Music = Choice(m.Music);
-  s.SS_BColor = m.Background->Color();
-  s.SS_Stretch = m.Stretch->isChecked();
-  s.SS_Smooth = m.Smooth->isChecked();
-
-  s.SS_UseEffects = m.UseEffects->isChecked();
-  s.SS_TransitionalTime = m.Speed->value();
-  // The stored list stays as it was (its order, its spacing) while the same effects
-  // are checked.
-  const std::string effects = m.Effects->EffectList();
-  s.SS_EffectList = effects == m.LoadedEffectsChecked ? m.Loaded.SS_EffectList : effects;
-
-  s.SS_UseText = m.UseText->isChecked();
-  const QString templ = m.Template->toPlainText();
-  s.SS_Text = templ == m.LoadedTemplate ? m.Loaded.SS_Text : FromEditor(templ);
-  const QString font = m.Font->currentText();
-  s.SS_TextFont = font == m.LoadedFont ? m.Loaded.SS_TextFont : font.toStdString();
-  s.SS_TextSize = m.Size->value();
-  TFontStyles styles;
-  if (m.Bold->isChecked()) styles.Include(fsBold);
-  if (m.Italic->isChecked()) styles.Include(fsItalic);
-  if (m.Underline->isChecked()) styles.Include(fsUnderline);
-  if (m.StrikeOut->isChecked()) styles.Include(fsStrikeOut);
-  s.SS_TextStyle = styles;
-  s.SS_TextColor = m.TextColor->Color();
-  s.SS_TextShadow = m.Shadow->isChecked();
-  s.SS_TextBackground = m.Box->isChecked();
-  s.SS_TextBackgroundColor = m.BoxColor->Color();
-  s.SS_TextRound = m.Round->isChecked();
-  s.SS_TextPosition = Choice(m.Position);
-  s.SS_TextAlign = Choice(m.Align);
-  s.SS_TextX = m.OffsetX->value();
-  s.SS_TextY = m.OffsetY->value();
-  s.SS_TextTrans = m.Opacity->value();
-
-  s.FullBKColor = m.BrowserBackground->Color();
-  s.BestFitWhenOpen = Choice(m.ZoomOnOpen);
-  s.MouseWheelFunction = Choice(m.Wheel);
+  for (const TSettingBinding& b : m.Bindings) TakeValue(b, s);
   return s;
+}
+
+QWidget* TSettingsPanel::ControlOf(std::string_view property) const {
+  const TSettingsProperty* p = FindSettingsProperty(property);
+  for (const TSettingBinding& b : FImpl->Bindings)
+    if (b.Property == p) return b.Control;
+  return nullptr;
+}
+
+bool TSettingsPanel::PasswordTyped() const {
+  return !FImpl->Password1->text().isEmpty() || !FImpl->Password2->text().isEmpty();
+}
+
+int TSettingsPanel::TabsWidth() const {
+  return FImpl->Tabs->tabBar()->sizeHint().width();
 }
 
 project::TPackageOptions TSettingsPanel::Package() const {

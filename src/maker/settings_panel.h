@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/picture_facts.h"
 #include "app/settings_record.h"
@@ -31,6 +32,14 @@ class TSettingsPanel : public QWidget {
   // can be stored; nullopt otherwise (PasswordProblem says why, "" when none is needed).
   std::optional<std::string> Password() const;
   std::string PasswordProblem() const;
+  // Whether anything is typed in either password field.
+  bool PasswordTyped() const;
+
+  // The control that shows a setting of the show (named as in SettingsProperties(); the
+  // first of the text style's check boxes), or null when no control shows it.
+  QWidget* ControlOf(std::string_view property) const;
+  // The width the tabs' titles take side by side.
+  int TabsWidth() const;
 
   // The pictures the transition preview plays between (the first two of the project;
   // null images: a plain dark and a plain light picture).

@@ -64,12 +64,12 @@ void TBackgroundMusic::RequestTrack(int32_t Index) {
 void TBackgroundMusic::TrackReady(bool ok) {
   FExtracting = false;
   if (!FActive) return;
-  if (ok && IsFile(FCatalogue.MusicTempFile) && StartTrack()) return;
+  if (ok && IsFile(FCatalogue.MusicTempFile()) && StartTrack()) return;
   TrackFailed();
 }
 
 void TBackgroundMusic::StartMusic() {
-  if (!IsFile(FCatalogue.MusicTempFile)) return;
+  if (!IsFile(FCatalogue.MusicTempFile())) return;
   if (FExtracting) {
     FCatalogue.CancelMusicExtraction();
     FExtracting = false;
@@ -86,7 +86,7 @@ bool TBackgroundMusic::StartTrack() {
   FStarting = true;
   FStartFailed = false;
   const bool ok = SwallowFailures([&] {
-    FAudio.SetSource(FCatalogue.MusicTempFile);
+    FAudio.SetSource(FCatalogue.MusicTempFile());
     if (FPlaying) FAudio.Play();
   });
   FStarting = false;
@@ -158,7 +158,7 @@ void TBackgroundMusic::EndOfMedia() {
   if (!FLoaded || FStarting || FReleasing) return;
   FFailuresInRow = 0;
   if (!FCatalogue.HasMusic()) return;
-  if (FCatalogue.MusicCount == 1) {
+  if (FCatalogue.MusicCount() == 1) {
     // The only track plays again from its start, without being extracted again.
     SwallowFailures([&] { FAudio.Pause(); });
     FTrackPosition = 0;
@@ -181,7 +181,7 @@ void TBackgroundMusic::PlayerError() {
 
 void TBackgroundMusic::TrackFailed() {
   ++FFailuresInRow;
-  if (!FCatalogue.HasMusic() || FFailuresInRow >= FCatalogue.MusicCount) {
+  if (!FCatalogue.HasMusic() || FFailuresInRow >= FCatalogue.MusicCount()) {
     Quiet();  // every track failed in a row: quiet, no endless retries
     return;
   }
@@ -190,7 +190,7 @@ void TBackgroundMusic::TrackFailed() {
 
 void TBackgroundMusic::SwitchTrack() {
   // The list wraps to the first track of the same order.
-  RequestTrack(FCatalogue.HasNextMusic() ? FCatalogue.CurMusic + 1 : 0);
+  RequestTrack(FCatalogue.HasNextMusic() ? FCatalogue.CurMusic() + 1 : 0);
 }
 
 void TBackgroundMusic::ChkMusicClick(bool checked) {

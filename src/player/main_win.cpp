@@ -132,34 +132,16 @@ void TMainWin::CreateComponents() {
 void TMainWin::FormCreate(const std::string& databaseFile) {
   // Nothing here reaches the user: the program entry turns the outcome into the
   // damaged-package box.
-  const bool finished = SwallowFailures("TMainWin::FormCreate", [&] {
-    Startup = ReadStartupState(databaseFile);
-    if (Startup.StartOffset == 0) {
-      FStartupResult = TStartupResult::PackageDamaged;
-      return;
-    }
-    TSettingsFailure why = TSettingsFailure::None;
-    std::optional<TLoadedSettings> loaded =
-        LoadSettings(Startup.DatabaseFile, Startup.StartOffset, &why);
-    if (!loaded) {
-      FStartupResult = why == TSettingsFailure::AccessDenied ? TStartupResult::AccessDenied
-                       : why == TSettingsFailure::Cancelled  ? TStartupResult::Cancelled
-                                                             : TStartupResult::SettingsUnreadable;
-      return;
-    }
-    ShowSettings = std::make_unique<TSSExeSettings>(std::move(loaded->Settings));
-    FStartupResult = TStartupResult::Ok;
-    Catalogue.SetStartup(Startup);
-    Catalogue.ShowSettings = ShowSettings.get();
-    Catalogue.SetWaveOutAvailable([] { return WaveOutAvailable(); });
-    ApplySettings(*ShowSettings);
+  Session.Open(databaseFile, [] { return WaveOutAvailable(); });
+  if (!Session.Settings()) return;
+  SwallowFailures("TMainWin::FormCreate", [&] {
+    ApplySettings(*Session.Settings());
     // A preview that does not decode leaves the view blank.
-    if (!loaded->Thumbnail.empty()) {
-      TPicture preview = ReadPicture(loaded->Thumbnail);
+    if (!Session.Thumbnail().empty()) {
+      TPicture preview = ReadPicture(Session.Thumbnail());
       if (preview.Facts.Decoded) ImageView->SetPicture(preview.Image, preview.Facts);
     }
   });
-  if (!finished && !ShowSettings) FStartupResult = TStartupResult::PackageDamaged;
 }
 
 void TMainWin::ApplySettings(const TSSExeSettings& s) {
@@ -222,7 +204,8 @@ void TMainWin::BntExportClick() {
     QString folder = ChooseExportFolder();
     // Cancelled, or a place without a folder on disk: nothing to do, nothing to say.
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-    RunExport(this, Startup.DatabaseFile, Startup.StartOffset, folder, OpenFolder);
+    RunExport(this, Session.Startup().DatabaseFile, Session.Startup().StartOffset, folder,
+              OpenFolder);
   });
 }
 
@@ -284,7 +267,7 @@ bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
-  GuardEvent("FormClose", [this] { Catalogue.Close(); });
+  GuardEvent("FormClose", [this] { Session.Catalogue().Close(); });
   QWidget::closeEvent(event);
 }
 

@@ -11,23 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "app/catalogue.h"
 #include "app/settings_record.h"
-#include "app/startup.h"
+#include "app/show_session.h"
 #include "picture/picture_source.h"
 
 namespace qv {
 
 class TImageView;
-
-// How the start-up went.
-enum class TStartupResult {
-  Ok,
-  PackageDamaged,      // no package trailer that passes the check
-  SettingsUnreadable,  // the trailer passes but the settings record cannot be read
-  AccessDenied,        // an encrypted show and a wrong password
-  Cancelled,           // the viewer cancelled the password prompt
-};
 
 class TMainWin : public QWidget {
   Q_OBJECT
@@ -43,13 +33,12 @@ class TMainWin : public QWidget {
   explicit TMainWin(const std::string& databaseFile, QWidget* parent = nullptr);
   ~TMainWin() override;
 
-  TStartupResult StartupResult() const { return FStartupResult; }
+  TStartupResult StartupResult() const { return Session.Result(); }
 
   // ---- the hub ----
-  TStartupState Startup;  // DatabaseFile, StartOffset, OSClass, …
-  // Absent when the package is damaged or its settings could not be read.
-  std::unique_ptr<TSSExeSettings> ShowSettings;
-  TMediaCatalogue Catalogue;
+  // The show: its start-up fields, its settings (absent when the package is damaged or
+  // its settings could not be read) and its catalogue.
+  TShowSession Session;
   // The pictures of both windows, made when a window first opens (player/windows.cpp).
   std::unique_ptr<TPictureSource> Pictures;
 
@@ -87,8 +76,6 @@ class TMainWin : public QWidget {
   bool Memo1KeyDown(QKeyEvent* e);
   void Memo1MouseMove();
   void LayoutPanels();
-
-  TStartupResult FStartupResult = TStartupResult::PackageDamaged;
 };
 
 }  // namespace qv

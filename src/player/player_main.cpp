@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
                       {qv::TMsgButton::Ok});
       return 1;
   }
-  if (win.ShowSettings->SS_StartupPage) {
+  if (win.Session.Settings()->SS_StartupPage) {
     win.show();
     return app.exec();
   }

@@ -33,7 +33,7 @@ TPictureSource* Pictures(TMainWin& w) {
   if (!w.Pictures) {
     QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     TPictureSource::TOptions options;
-    options.Package = w.Catalogue.Package();
+    options.Package = w.Session.Catalogue().Package();
     if (screen) options.FitWithin = screen->geometry().size() * screen->devicePixelRatio();
     w.Pictures = std::make_unique<TPictureSource>(options);
   }
@@ -51,34 +51,36 @@ void ForgetPictures(TMainWin& w) {
 }  // namespace
 
 void RunSlideShow(TMainWin& w) {
-  if (!w.ShowSettings) return;
+  if (!w.Session.Settings()) return;
   SwallowFailures("RunSlideShow", [&] {
-    w.Catalogue.OpenImages(true);
-    w.Catalogue.OpenMusic();
+    w.Session.Catalogue().OpenImages(true);
+    w.Session.Catalogue().OpenMusic();
 #if defined(QV_HAVE_SHOW_WINDOW)
-    RunSlideShowWindow(w.Catalogue, *w.ShowSettings, w.screen(), !w.isVisible(), Pictures(w));
+    RunSlideShowWindow(w.Session.Catalogue(), *w.Session.Settings(), w.screen(), !w.isVisible(),
+                       Pictures(w));
 #endif
   });
   ForgetPictures(w);
-  w.Catalogue.CloseImages();
-  w.Catalogue.CloseMusic();
+  w.Session.Catalogue().CloseImages();
+  w.Session.Catalogue().CloseMusic();
   ReleaseFreedMemory();
 }
 
 void RunBrowser(TMainWin& w) {
-  if (!w.ShowSettings) return;
+  if (!w.Session.Settings()) return;
   SwallowFailures("RunBrowser", [&] {
-    w.Catalogue.OpenImages(false);
-    w.Catalogue.OpenThumbs();
-    w.Catalogue.OpenMusic();
+    w.Session.Catalogue().OpenImages(false);
+    w.Session.Catalogue().OpenThumbs();
+    w.Session.Catalogue().OpenMusic();
 #if defined(QV_HAVE_BROWSER_WINDOW)
-    RunBrowserWindow(w.Catalogue, *w.ShowSettings, w.screen(), nullptr, Pictures(w));
+    RunBrowserWindow(w.Session.Catalogue(), *w.Session.Settings(), w.screen(), nullptr,
+                     Pictures(w));
 #endif
     w.repaint();
   });
   ForgetPictures(w);
-  w.Catalogue.CloseImages();
-  w.Catalogue.CloseMusic();
+  w.Session.Catalogue().CloseImages();
+  w.Session.Catalogue().CloseMusic();
   ReleaseFreedMemory();
 }
 

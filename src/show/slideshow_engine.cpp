@@ -54,7 +54,7 @@ void TSlideShowEngine::FormShow() {
   MouseMoves = 0;
   SetShowCursor(TShowCursor::Hidden);
   BarPosition = 0;
-  SwallowFailures([&] { FPorts.Panel->SetPosition(0, FCat.ImageCount); });
+  SwallowFailures([&] { FPorts.Panel->SetPosition(0, FCat.ImageCount()); });
   SetPanelVisible(false);
   // Delays of 2 s and more get 200 ms more (2 s -> 2200 ms; 1 s stays 1000 ms). A
   // negative delay runs the show by hand.
@@ -138,7 +138,7 @@ void TSlideShowEngine::TimerTimer(bool timedStep) {
   SwallowFailures([&] {
     bool show = true, end = false;
     if (PendingSeek >= 0) {
-      FCat.CurImage = PendingSeek;
+      FCat.SeekImage(PendingSeek);
       PendingSeek = -1;
     } else if (StepBackward) {
       if (FCat.HasPrevImage())
@@ -238,7 +238,7 @@ void TSlideShowEngine::RestartFromFirst() {
   FPorts.View->LockPainting();
   SwallowFailures([&] {
     if (FPorts.View->TransitionRunning()) FPorts.View->Blank();
-    FCat.CurImage = 0;
+    FCat.FirstImage();
     FLastBackward = false;
     if (Timed()) ShowPanelBriefly();
     ShowCurrent(false);
@@ -251,7 +251,7 @@ void TSlideShowEngine::GoLast() {
   if (FClosed || ShowEnded) return;
   SwallowFailures([&] {
     if (Timed()) ShowPanelBriefly();
-    FCat.CurImage = FCat.ImageCount - 1;
+    FCat.LastImage();
     FLastBackward = false;
     ShowCurrent(false);
     RestartCountdown();
@@ -289,12 +289,12 @@ void TSlideShowEngine::ResetShow() {
 // ---- decoding ahead ----
 
 int32_t TSlideShowEngine::NextPosition(bool backward) const {
-  const int32_t cur = FCat.CurImage;
+  const int32_t cur = FCat.CurImage();
   if (backward) {
     if (cur > 0) return cur - 1;
-    return RepeatOn ? FCat.ImageCount - 1 : -1;
+    return RepeatOn ? FCat.ImageCount() - 1 : -1;
   }
-  if (cur < FCat.ImageCount - 1) return cur + 1;
+  if (cur < FCat.ImageCount() - 1) return cur + 1;
   return RepeatOn ? 0 : -1;
 }
 
@@ -304,7 +304,7 @@ void TSlideShowEngine::WantAhead() {
     std::vector<int32_t> want;
     if (PendingSeek >= 0) want.push_back(PendingSeek);
     const int32_t next = NextPosition(FLastBackward);
-    if (next >= 0 && next != FCat.CurImage) want.push_back(next);
+    if (next >= 0 && next != FCat.CurImage()) want.push_back(next);
     FPorts.Prefetch->Want(want);
   });
 }
@@ -336,8 +336,8 @@ void TSlideShowEngine::ShowPlayButton(bool visible) {
 }
 
 void TSlideShowEngine::UpdatePosition() {
-  BarPosition = FCat.CurImage + 1;
-  FPorts.Panel->SetPosition(BarPosition, FCat.ImageCount);
+  BarPosition = FCat.CurImage() + 1;
+  FPorts.Panel->SetPosition(BarPosition, FCat.ImageCount());
 }
 
 void TSlideShowEngine::ShowPanelBriefly() {
@@ -450,10 +450,10 @@ void TSlideShowEngine::ImageView2MouseWheel(bool towardsViewer) {
 }
 
 void TSlideShowEngine::PosBarMouseDown(int x, int barWidth) {
-  const int v = PosBarValue(FCat.ImageCount, x, barWidth);
+  const int v = PosBarValue(FCat.ImageCount(), x, barWidth);
   if (v != BarPosition && v >= 1) {
     BarPosition = v;
-    SwallowFailures([&] { FPorts.Panel->SetPosition(v, FCat.ImageCount); });
+    SwallowFailures([&] { FPorts.Panel->SetPosition(v, FCat.ImageCount()); });
     SeekTo(v);
   }
   SwallowFailures([&] { FPorts.View->FocusIfActive(); });

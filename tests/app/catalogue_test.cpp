@@ -23,7 +23,7 @@ using test::Bytes;
 // The stored bytes of the record at a position (empty when there is none).
 TBytes BytesAt(TMediaCatalogue& c, int32_t position) {
   TStoredImage image;
-  if (!c.ReadImage(c.RecordAt(position), image)) return {};
+  if (!TImageRecordReader(c.Package()).Read(c.RecordAt(position), image)) return {};
   return image.Data;
 }
 
@@ -58,9 +58,8 @@ class CatalogueTest : public ::testing::Test {
     cat.reset();
     show = dir.File("show" + std::to_string(++builds) + ".exe");
     cat = std::make_unique<TMediaCatalogue>();
-    cat->DatabaseFile = show;
-    cat->StartOffset = test::WriteShow(show, schema);
-    cat->ShowSettings = &settings;
+    cat->UsePackage({show, test::WriteShow(show, schema)});
+    cat->UseSettings(&settings);
     cat->SetRandomSource(SeededSource(7));
   }
   test::TTempDir dir;
@@ -103,26 +102,27 @@ TEST_F(CatalogueTest, ImagesAreShuffledOnlyWhenAllowedAndAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.allowRandom << c.randomPlay);
     settings.SS_RandomPlay = c.randomPlay;
-    cat->CurImage = 3;
+    cat->SeekImage(3);
     cat->OpenImages(c.allowRandom);
-    EXPECT_EQ(cat->ImageCount, 5);
-    EXPECT_EQ(cat->CurImage, 0);
-    EXPECT_TRUE(IsPermutation(cat->ImageOrder));
-    EXPECT_EQ(cat->ImageOrder == Identity(5), !c.shuffled);
+    EXPECT_EQ(cat->ImageCount(), 5);
+    EXPECT_EQ(cat->CurImage(), 0);
+    EXPECT_TRUE(IsPermutation(cat->ImageOrder()));
+    EXPECT_EQ(cat->ImageOrder() == Identity(5), !c.shuffled);
   }
   // The image at a position is the record its order entry names.
-  EXPECT_EQ(cat->LoadImage(1), cat->ImageOrder[1]);
-  EXPECT_EQ(BytesAt(*cat, 1), Bytes("img" + std::to_string(cat->ImageOrder[1])));
+  EXPECT_EQ(cat->LoadImage(1), cat->ImageOrder()[1]);
+  EXPECT_EQ(BytesAt(*cat, 1), Bytes("img" + std::to_string(cat->ImageOrder()[1])));
 }
 
-TEST_F(CatalogueTest, LoadImageMovesToARecordAndReadImageReadsItsFacts) {
+TEST_F(CatalogueTest, LoadImageMovesToARecordWhoseFactsTheRecordReaderReads) {
   Build(3);
   cat->OpenImages(false);
   EXPECT_EQ(cat->LoadImage(2), 2);
-  EXPECT_EQ(cat->CurImage, 2);
+  EXPECT_EQ(cat->CurImage(), 2);
   EXPECT_EQ(cat->CurRecord(), 2);
+  TImageRecordReader reader(cat->Package());
   TStoredImage image;
-  ASSERT_TRUE(cat->ReadImage(2, image));
+  ASSERT_TRUE(reader.Read(2, image));
   EXPECT_EQ(image.Facts.FileName, "C:\\照片\\img2.jpg");
   EXPECT_EQ(image.Facts.FileDateTime, 38908.25);
   EXPECT_EQ(image.Facts.ExifDateTime, 38000.5);
@@ -131,25 +131,34 @@ TEST_F(CatalogueTest, LoadImageMovesToARecordAndReadImageReadsItsFacts) {
 
   // A position outside the order moves CurImage and names no record.
   EXPECT_EQ(cat->LoadImage(9), -1);
-  EXPECT_EQ(cat->CurImage, 9);
+  EXPECT_EQ(cat->CurImage(), 9);
   EXPECT_EQ(cat->LoadImage(-1), -1);
-  EXPECT_FALSE(cat->ReadImage(3, image));
-  EXPECT_FALSE(cat->ReadImage(-1, image));
+  EXPECT_FALSE(reader.Read(3, image));
+  EXPECT_FALSE(reader.Read(-1, image));
   EXPECT_TRUE(image.Data.empty());
+
+  // Standing at a record: the first position of the order that holds it.
+  cat->BuildImageOrder(true);
+  const int32_t at = cat->CurImage();
+  EXPECT_FALSE(cat->SeekRecord(3));
+  EXPECT_EQ(cat->CurImage(), at);
+  for (int32_t r : {0, 1, 2}) {
+    ASSERT_TRUE(cat->SeekRecord(r));
+    EXPECT_EQ(cat->CurRecord(), r);
+  }
 }
 
-TEST_F(CatalogueTest, ARecordReaderOfItsOwnReadsWhatTheCatalogueReads) {
+TEST_F(CatalogueTest, ARecordReaderBesideTheCatalogueReadsAnyRecordInAnyOrder) {
   Build(4);
   cat->OpenImages(false);
   TImageRecordReader reader(cat->Package());
   for (int32_t r : {3, 0, 2, 2, 1}) {
     SCOPED_TRACE(r);
-    TStoredImage mine, theirs;
+    TStoredImage mine;
     ASSERT_TRUE(reader.Read(r, mine));
-    ASSERT_TRUE(cat->ReadImage(r, theirs));
-    EXPECT_EQ(mine.Data, theirs.Data);
-    EXPECT_EQ(mine.Facts.FileName, theirs.Facts.FileName);
-    EXPECT_EQ(mine.Facts.FileSize, theirs.Facts.FileSize);
+    EXPECT_EQ(mine.Data, Bytes("img" + std::to_string(r)));
+    EXPECT_EQ(mine.Facts.FileName, "C:\\照片\\img" + std::to_string(r) + ".jpg");
+    EXPECT_EQ(mine.Facts.FileSize, 4);
   }
   TStoredImage none;
   EXPECT_FALSE(reader.Read(4, none));
@@ -165,8 +174,7 @@ TEST_F(CatalogueTest, ThumbnailsAreReadThroughTheCatalogue) {
   schema.Images = {{"a.jpg", 0, Bytes("A")}, {"b.jpg", 0, Bytes("B"), 0, 160, 90, 2, Bytes("tb")}};
   show = dir.File("thumbs.exe");
   cat = std::make_unique<TMediaCatalogue>();
-  cat->DatabaseFile = show;
-  cat->StartOffset = test::WriteShow(show, schema);
+  cat->UsePackage({show, test::WriteShow(show, schema)});
   cat->OpenThumbs();
   TStoredThumbnail t;
   ASSERT_TRUE(cat->ReadThumbnail(1, t));
@@ -186,37 +194,37 @@ TEST_F(CatalogueTest, PositionsStopAtTheEnds) {
   EXPECT_FALSE(cat->HasPrevImage());
   EXPECT_FALSE(cat->HasNextImage());
   cat->LastImage();
-  EXPECT_EQ(cat->CurImage, 0);
+  EXPECT_EQ(cat->CurImage(), 0);
   cat->FirstImage();
-  EXPECT_EQ(cat->CurImage, 0);
+  EXPECT_EQ(cat->CurImage(), 0);
 
   Build(5);
   cat->OpenImages(false);
   cat->PrevImage();
-  EXPECT_EQ(cat->CurImage, 0);
+  EXPECT_EQ(cat->CurImage(), 0);
   cat->NextImage();
-  EXPECT_EQ(cat->CurImage, 1);
+  EXPECT_EQ(cat->CurImage(), 1);
   cat->NextImage();
-  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img2"));
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage()), Bytes("img2"));
   cat->LastImage();
-  EXPECT_EQ(cat->CurImage, 4);
+  EXPECT_EQ(cat->CurImage(), 4);
   EXPECT_TRUE(cat->HasPrevImage());
   EXPECT_FALSE(cat->HasNextImage());
   cat->NextImage();
-  EXPECT_EQ(cat->CurImage, 4);
+  EXPECT_EQ(cat->CurImage(), 4);
   cat->PrevImage();
-  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img3"));
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage()), Bytes("img3"));
   cat->FirstImage();
-  EXPECT_EQ(BytesAt(*cat, cat->CurImage), Bytes("img0"));
+  EXPECT_EQ(BytesAt(*cat, cat->CurImage()), Bytes("img0"));
 }
 
 TEST_F(CatalogueTest, LoadCurrentImageMovesAPositionOutsideTheImagesToTheFirst) {
   Build(5);
   cat->OpenImages(false);
   for (int32_t cur : {7, 5, -1}) {
-    cat->CurImage = cur;
+    cat->SeekImage(cur);
     EXPECT_EQ(cat->LoadCurrentImage(), 0);
-    EXPECT_EQ(cat->CurImage, 0);
+    EXPECT_EQ(cat->CurImage(), 0);
     EXPECT_EQ(BytesAt(*cat, 0), Bytes("img0"));
   }
 }
@@ -231,38 +239,38 @@ TEST_F(CatalogueTest, MusicOrderCountAndPositions) {
   cat->SetWaveOutAvailable([] { return true; });
   settings.SS_Music = 1;
   cat->OpenMusic();
-  EXPECT_EQ(cat->MusicCount, 6);
-  EXPECT_EQ(cat->CurMusic, 1);
-  EXPECT_EQ(cat->MusicOrder, Identity(6));
+  EXPECT_EQ(cat->MusicCount(), 6);
+  EXPECT_EQ(cat->CurMusic(), 1);
+  EXPECT_EQ(cat->MusicOrder(), Identity(6));
   EXPECT_TRUE(cat->HasNextMusic());
 
   settings.SS_Music = 2;
   cat->OpenMusic();
-  EXPECT_TRUE(IsPermutation(cat->MusicOrder));
-  EXPECT_NE(cat->MusicOrder, Identity(6));
+  EXPECT_TRUE(IsPermutation(cat->MusicOrder()));
+  EXPECT_NE(cat->MusicOrder(), Identity(6));
 
   // Without an audio device there is no music, but the order is still built.
   cat->SetWaveOutAvailable([] { return false; });
   cat->OpenMusic();
-  EXPECT_EQ(cat->MusicCount, 0);
-  EXPECT_EQ(cat->MusicOrder.size(), 6u);
+  EXPECT_EQ(cat->MusicCount(), 0);
+  EXPECT_EQ(cat->MusicOrder().size(), 6u);
   EXPECT_FALSE(cat->HasMusic());
   EXPECT_FALSE(cat->HasNextMusic());
 }
 
 TEST_F(CatalogueTest, OneTrackHasNoNextAfterFirstMusic) {
   Build(0, {{"only.wav", 0, Bytes("RIFF")}});
-  cat->TempFolder = AddBackslash(dir.Path());
+  cat->ExtractInto(AddBackslash(dir.Path()));
   cat->SetWaveOutAvailable([] { return true; });
   cat->OpenMusic();
-  EXPECT_EQ(cat->CurMusic, 1);
+  EXPECT_EQ(cat->CurMusic(), 1);
   EXPECT_FALSE(cat->HasNextMusic());  // 1 is not below MusicCount - 1
   cat->FirstMusic();
-  EXPECT_EQ(cat->CurMusic, 0);
+  EXPECT_EQ(cat->CurMusic(), 0);
   EXPECT_FALSE(cat->HasNextMusic());
   cat->NextMusic();
-  EXPECT_EQ(cat->CurMusic, 0);
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("RIFF"));
+  EXPECT_EQ(cat->CurMusic(), 0);
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("RIFF"));
 }
 
 TEST(MusicExtensionTest, KeepsOnlyAShortRunOfLettersAndDigits) {
@@ -292,25 +300,25 @@ TEST_F(CatalogueTest, TracksAreExtractedUnderTheirExtensionAndReplaced) {
             {"D:\\Music\\noext", 0, Bytes("two")},
             {"evil.mp3/../../x", 0, Bytes("three")}});
   const std::string folder = AddBackslash(dir.Path());
-  cat->TempFolder = folder;
+  cat->ExtractInto(folder);
   cat->SetWaveOutAvailable([] { return true; });
   cat->OpenMusic();
   cat->FirstMusic();
-  EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic.MP3");
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("ID3 one"));
+  EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic.MP3");
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("ID3 one"));
   struct stat st;
-  ASSERT_EQ(::stat(cat->MusicTempFile.c_str(), &st), 0);
+  ASSERT_EQ(::stat(cat->MusicTempFile().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   cat->NextMusic();
-  EXPECT_EQ(cat->CurMusic, 1);
-  EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic");
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("two"));
+  EXPECT_EQ(cat->CurMusic(), 1);
+  EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic");
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("two"));
   EXPECT_NE(::access((folder + "QXSLMusic.MP3").c_str(), F_OK), 0);  // the old track is gone
 
   cat->NextMusic();
-  EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic");
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("three"));
+  EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic");
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("three"));
 
   cat->Close();
   EXPECT_NE(::access((folder + "QXSLMusic").c_str(), F_OK), 0);
@@ -321,7 +329,7 @@ TEST_F(CatalogueTest, ExtractionReplacesALinkInsteadOfWritingThroughIt) {
   const std::string folder = AddBackslash(dir.Path());
   test::WriteFileBytes(dir.File("victim"), Bytes("keep"));
   ASSERT_EQ(::symlink(dir.File("victim").c_str(), (folder + "QXSLMusic.mp3").c_str()), 0);
-  cat->TempFolder = folder;
+  cat->ExtractInto(folder);
   cat->OpenMusic();
   cat->FirstMusic();
   EXPECT_EQ(test::ReadFileBytes(dir.File("victim")), Bytes("keep"));
@@ -333,13 +341,17 @@ TEST_F(CatalogueTest, ExtractionReplacesALinkInsteadOfWritingThroughIt) {
 
 TEST_F(CatalogueTest, TheTrackGoesIntoAPrivateFolderRemovedWithTheCatalogue) {
   Build(0, {{"a.ogg", 0, Bytes("OggS")}});
-  cat->TempParent = AddBackslash(dir.Path());
+  TStartupState startup;
+  startup.DatabaseFile = cat->Package().DatabaseFile;
+  startup.StartOffset = cat->Package().StartOffset;
+  startup.TempParent = AddBackslash(dir.Path());
+  cat->SetStartup(startup);
   cat->OpenMusic();
   cat->FirstMusic();
-  const std::string folder = cat->TempFolder;
-  ASSERT_EQ(folder.rfind(cat->TempParent + "quorvex-", 0), 0u) << folder;
-  EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic.ogg");
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("OggS"));
+  const std::string folder = cat->TempFolder();
+  ASSERT_EQ(folder.rfind(startup.TempParent + "quorvex-", 0), 0u) << folder;
+  EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic.ogg");
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("OggS"));
   struct stat st;
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -349,9 +361,11 @@ TEST_F(CatalogueTest, TheTrackGoesIntoAPrivateFolderRemovedWithTheCatalogue) {
 
 TEST_F(CatalogueTest, FailuresAreSwallowedAndKeepTheStateReached) {
   TMediaCatalogue c;
-  c.DatabaseFile = dir.File("missing.exe");
-  c.StartOffset = 1000;
-  c.TempParent = AddBackslash(dir.Path());
+  TStartupState startup;
+  startup.DatabaseFile = dir.File("missing.exe");
+  startup.StartOffset = 1000;
+  startup.TempParent = AddBackslash(dir.Path());
+  c.SetStartup(startup);
   c.OpenImages(true);
   c.OpenThumbs();
   c.OpenMusic();
@@ -359,21 +373,23 @@ TEST_F(CatalogueTest, FailuresAreSwallowedAndKeepTheStateReached) {
   c.NextImage();
   c.FirstMusic();
   c.NextMusic();
-  EXPECT_EQ(c.ImageCount, 0);
-  EXPECT_EQ(c.CurImage, 0);
-  EXPECT_EQ(c.MusicCount, 0);
-  EXPECT_TRUE(c.MusicTempFile.empty());
-  TStoredImage image;
-  EXPECT_FALSE(c.ReadImage(0, image));
+  EXPECT_EQ(c.ImageCount(), 0);
+  EXPECT_EQ(c.CurImage(), 0);
+  EXPECT_EQ(c.MusicCount(), 0);
+  EXPECT_TRUE(c.MusicTempFile().empty());
+  TStoredThumbnail thumb;
+  EXPECT_FALSE(c.ReadThumbnail(0, thumb));
 
   // An open that fails after a good one leaves the earlier count.
   Build(2);
   cat->OpenImages(false);
-  cat->DatabaseFile = dir.File("missing.exe");
+  cat->OpenThumbs();
+  cat->UsePackage({dir.File("missing.exe"), cat->Package().StartOffset});
+  cat->OpenThumbs();
   cat->OpenImages(false);
-  EXPECT_EQ(cat->ImageCount, 2);
+  EXPECT_EQ(cat->ImageCount(), 2);
   EXPECT_EQ(cat->LoadImage(1), 1);
-  EXPECT_FALSE(cat->ReadImage(1, image));  // the cursor is closed: nothing is read
+  EXPECT_FALSE(cat->ReadThumbnail(1, thumb));  // the cursor is closed: nothing is read
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ class MusicExtractorTest : public ::testing::Test {
       showSpec.Images.push_back({"img" + std::to_string(i) + ".jpg", 0,
                              Bytes("picture " + std::to_string(i) + std::string(50000, 'p'))});
     cat = std::make_unique<TMediaCatalogue>();
-    cat->DatabaseFile = dir.File("show" + std::to_string(++builds) + ".exe");
-    cat->StartOffset = test::WriteShow(cat->DatabaseFile, showSpec);
-    cat->TempParent = AddBackslash(dir.Path());
-    cat->ShowSettings = &settings;
+    TStartupState startup;
+    startup.DatabaseFile = dir.File("show" + std::to_string(++builds) + ".exe");
+    startup.StartOffset = test::WriteShow(startup.DatabaseFile, showSpec);
+    startup.TempParent = AddBackslash(dir.Path());
+    cat->SetStartup(startup);
+    cat->UseSettings(&settings);
     cat->SetWaveOutAvailable([] { return true; });
     // An encrypted show asks for its password once, when its first cursor opens, and
     // the prompt keeps it in the session as the program's login does: the worker's own
@@ -105,16 +107,16 @@ TEST_F(MusicExtractorTest, TracksArriveOnTheOwnersThreadWithTheFileRules) {
            {"third.ogg", 0, Bytes("third track")}},
           password);
     Ask(0);
-    EXPECT_EQ(cat->CurMusic, 0);  // at once
+    EXPECT_EQ(cat->CurMusic(), 0);  // at once
     EXPECT_TRUE(log.empty()) << "never reported from inside the request";
     Settle();
-    const std::string folder = cat->TempFolder;
+    const std::string folder = cat->TempFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(log, (std::vector<std::string>{"0:ok"}));
-    EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic.MP3");
-    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("first track"));
+    EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic.MP3");
+    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("first track"));
     struct stat st {};
-    ASSERT_EQ(::stat(cat->MusicTempFile.c_str(), &st), 0);
+    ASSERT_EQ(::stat(cat->MusicTempFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -122,20 +124,20 @@ TEST_F(MusicExtractorTest, TracksArriveOnTheOwnersThreadWithTheFileRules) {
     // The next track replaces the previous file, whatever its extension.
     Ask(1);
     Settle();
-    EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic");
+    EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic");
     EXPECT_EQ(TrackFiles(folder), (std::vector<std::string>{"QXSLMusic"}));
     Ask(2);
     Settle();
     EXPECT_EQ(TrackFiles(folder), (std::vector<std::string>{"QXSLMusic.ogg"}));
-    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("third track"));
+    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("third track"));
 
     // Failures are reported too, and leave the track extracted last alone.
     Ask(3);
     Settle();
     EXPECT_EQ(log.back(), "3:failed");
-    EXPECT_EQ(cat->CurMusic, 3);
-    EXPECT_EQ(cat->MusicTempFile, folder + "QXSLMusic.ogg");
-    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("third track"));
+    EXPECT_EQ(cat->CurMusic(), 3);
+    EXPECT_EQ(cat->MusicTempFile(), folder + "QXSLMusic.ogg");
+    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("third track"));
 
     EXPECT_EQ(prompts, password.empty() ? 0 : 1);
     // The catalogue's close deletes the track and the private folder.
@@ -152,8 +154,8 @@ TEST_F(MusicExtractorTest, ANewerRequestSupersedesAnOlderOne) {
   Ask(1);
   Settle();
   EXPECT_EQ(log, (std::vector<std::string>{"1:ok"}));
-  EXPECT_EQ(TrackFiles(cat->TempFolder), (std::vector<std::string>{"QXSLMusic.wav"}));
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("small"));
+  EXPECT_EQ(TrackFiles(cat->TempFolder()), (std::vector<std::string>{"QXSLMusic.wav"}));
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("small"));
 
   // A request made while the worker writes an older one, after its report was posted
   // but before it ran: only the newer one counts.
@@ -164,8 +166,8 @@ TEST_F(MusicExtractorTest, ANewerRequestSupersedesAnOlderOne) {
   Ask(2);
   Settle();
   EXPECT_EQ(log, (std::vector<std::string>{"2:ok"}));
-  EXPECT_EQ(TrackFiles(cat->TempFolder), (std::vector<std::string>{"QXSLMusic.mp3"}));
-  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), BigTrack('b'));
+  EXPECT_EQ(TrackFiles(cat->TempFolder()), (std::vector<std::string>{"QXSLMusic.mp3"}));
+  EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), BigTrack('b'));
 }
 
 TEST_F(MusicExtractorTest, CancellingOrClosingWhileTheWorkerRunsLeavesNothingBehind) {
@@ -195,12 +197,12 @@ TEST_F(MusicExtractorTest, CancellingOrClosingWhileTheWorkerRunsLeavesNothingBeh
       const std::vector<std::string> expected =
           std::string(c.what) == "extract at once" ? std::vector<std::string>{"QXSLMusic.wav"}
                                                    : std::vector<std::string>{};
-      EXPECT_EQ(TrackFiles(cat->TempFolder), expected);
+      EXPECT_EQ(TrackFiles(cat->TempFolder()), expected);
       // The catalogue still extracts afterwards.
       Ask(1);
       Settle();
       EXPECT_EQ(log, (std::vector<std::string>{"1:ok"}));
-      EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), Bytes("small"));
+      EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), Bytes("small"));
     }
     cat.reset();
     // Only the test's own files are left in the parent folder.
@@ -216,14 +218,15 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
     log.clear();
     Build({{"a.mp3", 0, BigTrack('a')}, {"b.mp3", 0, BigTrack('b')}}, password, 4);
     cat->OpenImages(false);
-    ASSERT_EQ(cat->ImageCount, 4);
+    ASSERT_EQ(cat->ImageCount(), 4);
+    TImageRecordReader pictures(cat->Package());
     for (int round = 0; round < 4; ++round) {
       Ask(round % 2);
       // The owner's thread reads pictures while the worker reads the track.
       do {
         for (int i = 0; i < 4; ++i) {
           TStoredImage image;
-          ASSERT_TRUE(cat->ReadImage(cat->LoadImage(i), image));
+          ASSERT_TRUE(pictures.Read(cat->LoadImage(i), image));
           EXPECT_EQ(image.Facts.FileName, "img" + std::to_string(i) + ".jpg");
           EXPECT_EQ(image.Facts.FileSize, 50009);
         }
@@ -232,7 +235,7 @@ TEST_F(MusicExtractorTest, PicturesAreReadOnTheOwnersThreadMeanwhile) {
     }
     EXPECT_EQ(log.size(), 4u);
     EXPECT_EQ(std::count(log.begin(), log.end(), "1:ok"), 2);
-    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile), BigTrack('b'));
+    EXPECT_EQ(test::ReadFileBytes(cat->MusicTempFile()), BigTrack('b'));
     cat->Close();
   }
 }

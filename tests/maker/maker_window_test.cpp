@@ -4,6 +4,7 @@
 // build --project, a show opened again as a project, and the question asked when no
 // portable runtime is installed.
 #include "maker/maker_window.h"
+#include "maker/music_list_model.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,7 @@ class MakerWindowTest : public ::testing::Test {
     w->Player = player;
     w->ForceThin = true;
     // The music list's test reads durations; the others leave Qt Multimedia asleep.
-    w->ReadTrackDurations = false;
+    w->MusicModel()->ReadDurations = false;
     w->ReportError = [this](const QString& title, const QString& text) {
       errors.push_back((title + ": " + text).toStdString());
     };
@@ -86,7 +87,7 @@ TEST_F(MakerWindowTest, ProjectsOpenAndSaveWithTheUnsavedMark) {
   w->AddPaths({QString::fromStdString(in)});
   EXPECT_TRUE(w->IsModified());
   EXPECT_EQ(w->Pictures()->rowCount(), 3);
-  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->MusicModel()->rowCount(), 1);
   EXPECT_TRUE(w->StatusLabel()->text().startsWith("3 picture(s)"))
       << w->StatusLabel()->text().toStdString();
 
@@ -110,7 +111,7 @@ TEST_F(MakerWindowTest, ProjectsOpenAndSaveWithTheUnsavedMark) {
   EXPECT_EQ(w->windowTitle(), "Untitled[*] — Quorvex Maker");
   ASSERT_TRUE(w->OpenProject(QString::fromStdString(file)));
   EXPECT_EQ(w->Pictures()->rowCount(), 3);
-  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->MusicModel()->rowCount(), 1);
   EXPECT_FALSE(w->IsModified());
 
   // A bad file: said so, and the open project stays.
@@ -229,7 +230,7 @@ TEST_F(MakerWindowTest, AShowOpensAsANewProjectWithItsPassword) {
   ASSERT_EQ(w->Pictures()->rowCount(), 2);
   EXPECT_EQ(w->Project().Pictures[0].StoredName, "a.jpg");
   EXPECT_TRUE(w->Project().Pictures[0].FromShow());
-  EXPECT_EQ(w->MusicList()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->MusicModel()->rowCount(), 1);
   // The grid's thumbnails come from the show's stored bytes.
   for (int row = 0; row < 2; ++row)
     w->Pictures()->data(w->Pictures()->index(row), Qt::DecorationRole);
@@ -343,7 +344,7 @@ TEST_F(MakerWindowTest, KeysReachTheActionsAndEveryControlHasAName) {
 }
 
 TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
-  w->ReadTrackDurations = true;
+  w->MusicModel()->ReadDurations = true;
   fs::copy_file(kData + "/audio/silence_wma9_stereo.wma", in + "/b.wma");
   fs::copy_file(kData + "/audio/jfk_vbr.mp3", in + "/c.mp3");
   w->AddMusic({QString::fromStdString(in + "/song.mp3"), QString::fromStdString(in + "/b.wma"),
@@ -354,16 +355,16 @@ TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
   EXPECT_EQ(w->Pictures()->rowCount(), 0);
   auto names = [&] {
     std::vector<std::string> n;
-    for (int i = 0; i < w->MusicList()->topLevelItemCount(); ++i)
-      n.push_back(w->MusicList()->topLevelItem(i)->text(0).toStdString());
+    for (int i = 0; i < w->MusicModel()->rowCount(); ++i)
+      n.push_back(w->MusicModel()->index(i, 0).data().toString().toStdString());
     return n;
   };
   auto click = [&](const char* button, int row) {
-    w->MusicList()->setCurrentItem(w->MusicList()->topLevelItem(row));
+    w->MusicList()->setCurrentIndex(w->MusicModel()->index(row, 0));
     w->findChild<QPushButton*>(button)->click();
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"song.mp3", "b.wma", "c.mp3"}));
-  EXPECT_EQ(w->MusicList()->topLevelItem(0)->text(2), "74.7 KB");
+  EXPECT_EQ(w->MusicModel()->index(0, 2).data().toString(), "74.7 KB");
   struct Step {
     const char* button;
     int row;
@@ -385,8 +386,8 @@ TEST_F(MakerWindowTest, MusicListAddsRemovesAndReorders) {
   EXPECT_EQ(w->Project().Music[1].StoredName, "song.mp3");
   // The durations come from the media back end, off the window's thread.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return w->MusicList()->topLevelItem(1)->text(1) == QString("0:11"); }, 15000))
-      << w->MusicList()->topLevelItem(1)->text(1).toStdString();
+      [&] { return w->MusicModel()->index(1, 1).data().toString() == QString("0:11"); }, 15000))
+      << w->MusicModel()->index(1, 1).data().toString().toStdString();
 }
 
 TEST_F(MakerWindowTest, DropsOnTheGridMoveRowsAndAddFilesWhereTheyFall) {

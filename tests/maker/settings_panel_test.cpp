@@ -318,6 +318,33 @@ TEST(SettingsPanel, InsertMenuOffersEveryPlaceholderAtTheCursor) {
 }
 
 // Every control a user reaches says what it is and what it does.
+// Every property of the show's settings has a control, and only the controls of the
+// table change it: a control changed by the user changes the value of its own property
+// and of no other.
+TEST(SettingsPanel, EverySettingHasOneControlThatChangesOnlyIt) {
+  TSettingsPanel panel;
+  const TSSExeSettings before = Unusual();
+  panel.SetProject(before, {});
+  for (const TSettingsProperty& p : SettingsProperties()) {
+    SCOPED_TRACE(p.Name);
+    EXPECT_NE(panel.ControlOf(p.Name), nullptr);
+  }
+  EXPECT_EQ(panel.ControlOf("SS_NoSuchSetting"), nullptr);
+
+  // Flipping each check box of a Boolean setting changes that setting alone.
+  for (const TSettingsProperty& p : SettingsProperties()) {
+    if (p.Kind != TPropKind::Boolean) continue;
+    SCOPED_TRACE(p.Name);
+    panel.SetProject(before, {});
+    auto* box = qobject_cast<QCheckBox*>(panel.ControlOf(p.Name));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(!box->isChecked());
+    TSSExeSettings want = before;
+    want.*p.Bool = !(before.*p.Bool);
+    EXPECT_EQ(panel.Settings(), want) << SettingsToJson(panel.Settings()).dump(1);
+  }
+}
+
 TEST(SettingsPanel, EveryControlHasANameAndATip) {
   TSettingsPanel panel;
   int controls = 0;

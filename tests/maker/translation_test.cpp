@@ -16,6 +16,7 @@
 
 #include "maker/maker_app.h"
 #include "maker/maker_window.h"
+#include "maker/music_list_model.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
 
@@ -81,7 +82,7 @@ TEST(MakerTranslation, ARefusedPasswordIsSaidInChinese) {
   TMakerWindow window;
   window.Player = player;
   window.ForceThin = true;
-  window.ReadTrackDurations = false;
+  window.MusicModel()->ReadDurations = false;
   std::vector<QString> errors;
   window.ReportError = [&](const QString& title, const QString& text) {
     errors.push_back(title + ": " + text);

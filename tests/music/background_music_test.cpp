@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 #include "app/kestrin_utils.h"
+#include "app/package_schema.h"
+#include "db/table.h"
 #include "support/fake_timer.h"
 #include "support/owner_queue.h"
 #include "support/show_fixture.h"
@@ -123,11 +125,10 @@ class MusicTest : public ::testing::Test {
     test::TShowSpec showSpec;
     for (size_t i = 0; i < tracks.size(); ++i)
       showSpec.Musics.push_back({"track" + std::to_string(i) + ".mp3", 0, Bytes(tracks[i])});
-    cat.DatabaseFile = dir.File("show.exe");
-    cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
-    cat.TempFolder = AddBackslash(dir.Path());
+    cat.UsePackage({dir.File("show.exe"), test::WriteShow(dir.File("show.exe"), showSpec)});
+    cat.ExtractInto(AddBackslash(dir.Path()));
     settings.SS_Music = ssMusic;
-    cat.ShowSettings = &settings;
+    cat.UseSettings(&settings);
     cat.SetRandomSource(SeededSource(11));
     cat.SetWaveOutAvailable([audio] { return audio; });
     cat.OpenMusic();
@@ -197,7 +198,7 @@ TEST_F(MusicTest, OneTrackLoopsWithoutBeingExtractedAgain) {
   Open({"180000"});
   Activate();
   struct stat before {};
-  ASSERT_EQ(::stat(cat.MusicTempFile.c_str(), &before), 0);
+  ASSERT_EQ(::stat(cat.MusicTempFile().c_str(), &before), 0);
   Run(179000);
   EXPECT_EQ(music->TrackBarMax(), 180);
   EXPECT_EQ(music->TrackBarPosition(), 179);
@@ -205,9 +206,9 @@ TEST_F(MusicTest, OneTrackLoopsWithoutBeingExtractedAgain) {
   EXPECT_EQ(audio_.Count("source"), 1);
   EXPECT_EQ(audio_.Count("seek 0"), 3);
   EXPECT_TRUE(audio_.Playing());
-  EXPECT_EQ(cat.CurMusic, 0);
+  EXPECT_EQ(cat.CurMusic(), 0);
   struct stat after {};
-  ASSERT_EQ(::stat(cat.MusicTempFile.c_str(), &after), 0);
+  ASSERT_EQ(::stat(cat.MusicTempFile().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same extracted file";
   // A single track shorter than the poll's whole seconds loops too.
   audio_.Sources.clear();
@@ -221,7 +222,7 @@ TEST_F(MusicTest, OneTrackLoopsWithoutBeingExtractedAgain) {
 
 TEST_F(MusicTest, AShuffledListRepeatsTheSameOrder) {
   Open({"1000", "2000", "3000"}, /*ssMusic=*/2);
-  const std::vector<int32_t> order = cat.MusicOrder;
+  const std::vector<int32_t> order = cat.MusicOrder();
   ASSERT_NE(order, (std::vector<int32_t>{0, 1, 2})) << "choose a seed that shuffles";
   Activate();
   Run(2 * 6000 + 100);  // two rounds, then the first of the third
@@ -277,14 +278,18 @@ TEST_F(MusicTest, TheBrowserBoxStartsOncePausesAndResumes) {
 
 TEST_F(MusicTest, WithoutAudioOutputThereIsNoMusic) {
   Open({"10000"}, 1, /*audio=*/false);
-  EXPECT_EQ(cat.MusicCount, 0);
+  EXPECT_EQ(cat.MusicCount(), 0);
   EXPECT_FALSE(cat.HasMusic());  // the browser hides its box; the slideshow never starts
   Activate();
   music->ChkMusicClick(true);
   Run(20000);
   EXPECT_TRUE(audio_.Log.empty());
   // A missing file starts nothing either.
-  cat.MusicTempFile = dir.File("gone.mp3");
+  TStartupState gone;
+  gone.DatabaseFile = cat.Package().DatabaseFile;
+  gone.StartOffset = cat.Package().StartOffset;
+  gone.MusicTempFile = dir.File("gone.mp3");
+  cat.SetStartup(gone);
   music->StartMusic();
   EXPECT_TRUE(audio_.Log.empty());
 }
@@ -343,9 +348,21 @@ TEST_F(MusicTest, ATrackOnItsWayFollowsPauseAndStop) {
 
 TEST_F(MusicTest, ATrackThatCannotBeExtractedIsSkipped) {
   Open({"3000", "4000"});
-  // The second track's record is gone from the order: its extraction fails, the list
-  // goes on with the first.
-  cat.MusicOrder[1] = 7;
+  // The second track's record is deleted from the package after the order was built
+  // (the catalogue's own cursor closed, so the package can be written): its extraction
+  // fails, the list goes on with the first.
+  cat.CloseMusic();
+  {
+    TTinyTable musics;
+    musics.SetDatabaseName(cat.Package().DatabaseFile);
+    musics.SetKestrinStartOffSet(cat.Package().StartOffset);
+    musics.SetTableName(package::musics::kTable);
+    musics.Open();
+    musics.SetRecNo(2);
+    ASSERT_EQ(musics.RecNo(), 2);
+    musics.Delete();
+    musics.Close();
+  }
   Activate();
   Run(3500);
   EXPECT_EQ(audio_.Sources, (std::vector<std::string>{"3000", "3000"}));

@@ -176,7 +176,7 @@ TEST_F(MainWinTest, StartupOutcome) {
   test::WriteShow(Dir.File("norecord"), showSpec);
   TMainWin noRecord(Dir.File("norecord"));
   EXPECT_EQ(noRecord.StartupResult(), TStartupResult::SettingsUnreadable);
-  EXPECT_EQ(noRecord.ShowSettings, nullptr);
+  EXPECT_EQ(noRecord.Session.Settings(), nullptr);
   showSpec.SettingData = test::Bytes("TPF0 broken");
   test::WriteShow(Dir.File("garbage"), showSpec);
   EXPECT_EQ(TMainWin(Dir.File("garbage")).StartupResult(), TStartupResult::SettingsUnreadable);
@@ -185,10 +185,11 @@ TEST_F(MainWinTest, StartupOutcome) {
   s.SS_DelayTime = 7;
   auto w = Open(s);
   ASSERT_EQ(w->StartupResult(), TStartupResult::Ok);
-  EXPECT_EQ(w->ShowSettings->SS_DelayTime, 7);
-  EXPECT_EQ(w->Catalogue.ShowSettings, w->ShowSettings.get());
-  EXPECT_GT(w->Catalogue.StartOffset, 0);
-  EXPECT_FALSE(w->Catalogue.TempParent.empty());
+  EXPECT_EQ(w->Session.Settings()->SS_DelayTime, 7);
+  EXPECT_EQ(w->Session.Catalogue().Settings(), w->Session.Settings());
+  EXPECT_GT(w->Session.Catalogue().Package().StartOffset, 0);
+  EXPECT_EQ(w->Session.Catalogue().Package().DatabaseFile, w->Session.Startup().DatabaseFile);
+  EXPECT_FALSE(w->Session.Startup().TempParent.empty());
 }
 
 TEST_F(MainWinTest, ExportButtonDoesNothingWithoutAnExistingFolder) {

@@ -28,10 +28,11 @@ class TFakeShowView : public TShowView {
  public:
   TFakeShowView(TFakeClock& clock, TMediaCatalogue& catalogue)
       : FClock(clock), FCatalogue(catalogue) {}
-  // The shown picture is named by its stored bytes ("img3").
+  // The shown picture is named by its stored bytes ("img3"), read as the picture
+  // source's workers read them.
   void ShowImage(int32_t record) override {
     TStoredImage image;
-    if (!FCatalogue.ReadImage(record, image)) {
+    if (!TImageRecordReader(FCatalogue.Package()).Read(record, image)) {
       Blank();
       return;
     }
@@ -149,11 +150,10 @@ class ShowEngineTest : public ::testing::Test {
     for (int i = 0; i < tracks; ++i)
       showSpec.Musics.push_back({"t" + std::to_string(i) + ".mp3", 40000, Bytes("ID3")});
     const std::string path = Dir.File("show.exe");
-    Cat.DatabaseFile = path;
-    Cat.StartOffset = WriteShow(path, showSpec);
-    Cat.TempFolder = Dir.File("tmp") + "/";
-    ::mkdir(Cat.TempFolder.c_str(), 0700);
-    Cat.ShowSettings = &Settings;
+    Cat.UsePackage({path, WriteShow(path, showSpec)});
+    Cat.ExtractInto(Dir.File("tmp") + "/");
+    ::mkdir(Cat.TempFolder().c_str(), 0700);
+    Cat.UseSettings(&Settings);
     Cat.SetWaveOutAvailable([] { return true; });
     Cat.OpenImages(true);
     Cat.OpenMusic();

@@ -12,7 +12,7 @@ class ShowInputTest : public ShowEngineTest {
   void StartAt2(bool timed) {
     Settings.SS_DelayTime = timed ? 3 : 0;
     Start(5);
-    Cat.CurImage = 2;
+    Cat.SeekImage(2);
   }
   // What happened since the mark: "close", "pause", "resume", the picture shown
   // ("img3"), or "" for nothing. Steps of a manual show come 100 ms later.

@@ -110,7 +110,7 @@ TEST_F(ShowEngineTest, AStepBackAtTheFirstPictureShowsItAgain) {
   Clock.Advance(100);
   EXPECT_EQ(Pictures(), "img0 img0");
   EXPECT_EQ(Last().Effect, 1);  // manual steps always run a transition
-  EXPECT_EQ(Cat.CurImage, 0);
+  EXPECT_EQ(Cat.CurImage(), 0);
 
   // With repeat the step back goes round to the last picture.
   Engine.reset();
@@ -281,7 +281,7 @@ TEST_F(ShowEngineTest, DecodingAheadFollowsTheDirectionOfPlay) {
   Engine->RequestStep(true);  // to the last picture
   EXPECT_EQ(Prefetch.Wanted, (std::vector<int32_t>{2}));
   Clock.Advance(1200);  // timed steps go forward again, round to the first
-  EXPECT_EQ(Cat.CurImage, 0);
+  EXPECT_EQ(Cat.CurImage(), 0);
   EXPECT_EQ(Prefetch.Wanted, (std::vector<int32_t>{1}));
 }
 
@@ -337,7 +337,7 @@ TEST_F(ShowEngineTest, StateTable) {
     Start(5);
     Engine->RequestStep(false);
     Clock.Advance(100);
-    ASSERT_EQ(Cat.CurImage, 1);
+    ASSERT_EQ(Cat.CurImage(), 1);
     if (r.FromPaused) Engine->TogglePause();
     const size_t before = Count();
     ops.at(r.Event)(*Engine);

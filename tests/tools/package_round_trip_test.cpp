@@ -70,15 +70,16 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
 
   TMediaCatalogue cat;
   cat.SetStartup(startup);
-  cat.ShowSettings = &settings->Settings;
+  cat.UseSettings(&settings->Settings);
   cat.SetWaveOutAvailable([] { return true; });
   cat.OpenImages(false);
-  ASSERT_EQ(cat.ImageCount, int32_t(pictures.size()));
+  ASSERT_EQ(cat.ImageCount(), int32_t(pictures.size()));
+  TImageRecordReader reader(cat.Package());
   TStoredImage stored;
-  for (int32_t i = 0; i < cat.ImageCount; ++i) {
+  for (int32_t i = 0; i < cat.ImageCount(); ++i) {
     const TInput& want = pictures[size_t(i)];
     SCOPED_TRACE(want.Path);
-    ASSERT_TRUE(cat.ReadImage(cat.LoadImage(i), stored));
+    ASSERT_TRUE(reader.Read(cat.LoadImage(i), stored));
     struct stat st;
     ASSERT_EQ(::stat(want.Path.c_str(), &st), 0);
     EXPECT_EQ(stored.Facts.FileName, fs::path(want.Path).filename().string());
@@ -94,7 +95,7 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
       << "the photos with a capture date take part";
 
   // The first picture's facts survive the trip.
-  ASSERT_TRUE(cat.ReadImage(cat.LoadImage(0), stored));
+  ASSERT_TRUE(reader.Read(cat.LoadImage(0), stored));
   TPictureFacts first = ReadPicture(stored.Data).Facts;
   TPictureFacts orig = ReadPicture(pictures[0].Bytes).Facts;
   EXPECT_EQ(first.Format, orig.Format);
@@ -106,7 +107,7 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
   cat.OpenThumbs();
   int32_t n = 0;
   for (TStoredThumbnail t; cat.ReadThumbnail(n, t); ++n) {
-    ASSERT_LT(n, cat.ImageCount);
+    ASSERT_LT(n, cat.ImageCount());
     const TInput& want = pictures[size_t(n)];
     SCOPED_TRACE(want.Path);
     EXPECT_EQ(t.FileName, fs::path(want.Path).filename().string());
@@ -120,14 +121,14 @@ TEST(PackageRoundTrip, BuilderOutputReadsBackThroughTheCatalogue) {
     EXPECT_LE(small.Facts.Width, 160);
     EXPECT_LE(small.Facts.Height, 120);
   }
-  EXPECT_EQ(n, cat.ImageCount);
+  EXPECT_EQ(n, cat.ImageCount());
 
   // The track comes back whole, under the player's temporary name.
   cat.OpenMusic();
-  ASSERT_EQ(cat.MusicCount, 1);
+  ASSERT_EQ(cat.MusicCount(), 1);
   cat.FirstMusic();
-  EXPECT_EQ(fs::path(cat.MusicTempFile).filename(), "QXSLMusic.mp3");
-  EXPECT_EQ(ReadWholeFile(cat.MusicTempFile), track);
+  EXPECT_EQ(fs::path(cat.MusicTempFile()).filename(), "QXSLMusic.mp3");
+  EXPECT_EQ(ReadWholeFile(cat.MusicTempFile()), track);
   cat.Close();
 }
 

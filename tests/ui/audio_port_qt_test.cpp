@@ -73,13 +73,12 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   TSSExeSettings settings;
   settings.SS_Music = 1;
   TMediaCatalogue cat;
-  cat.DatabaseFile = dir.File("show.exe");
-  cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
-  cat.TempFolder = AddBackslash(dir.Path());
-  cat.ShowSettings = &settings;
+  cat.UsePackage({dir.File("show.exe"), test::WriteShow(dir.File("show.exe"), showSpec)});
+  cat.ExtractInto(AddBackslash(dir.Path()));
+  cat.UseSettings(&settings);
   cat.SetWaveOutAvailable(WaveOutAvailable);
   cat.OpenMusic();
-  ASSERT_EQ(cat.MusicCount, 2);
+  ASSERT_EQ(cat.MusicCount(), 2);
 
   TAudioPortQt port;
   TBackgroundMusic music(cat, port, QtTimerFactory(), QtPostToGuiThread());
@@ -93,7 +92,7 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   EXPECT_NEAR(double(port.DurationMs()), 1500, 150);
 
   // The first track's end starts the second.
-  ASSERT_TRUE(WaitFor([&] { return cat.CurMusic == 1; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return cat.CurMusic() == 1; }, 5000));
   EXPECT_TRUE(music.Playing());
   ASSERT_TRUE(WaitFor([&] { return port.PositionMs() > 500; }, 5000));
   EXPECT_NEAR(double(port.DurationMs()), 4000, 150);
@@ -108,7 +107,7 @@ TEST(AudioPortQt, PlaysTwoTracksInARowAndHoldsAPause) {
   EXPECT_TRUE(WaitFor([&] { return port.PositionMs() > held + 300; }, 3000));
 
   // The end of the last track wraps to the first.
-  EXPECT_TRUE(WaitFor([&] { return cat.CurMusic == 0; }, 6000));
+  EXPECT_TRUE(WaitFor([&] { return cat.CurMusic() == 0; }, 6000));
   EXPECT_TRUE(music.Playing());
   music.StopMusic();
   EXPECT_FALSE(music.Active());
@@ -120,9 +119,8 @@ TEST(AudioPortQt, ASingleShortTrackLoops) {
   test::TShowSpec showSpec;
   showSpec.Musics = {{"only.wav", 0, SineWav(2000, 440)}};
   TMediaCatalogue cat;
-  cat.DatabaseFile = dir.File("show.exe");
-  cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
-  cat.TempFolder = AddBackslash(dir.Path());
+  cat.UsePackage({dir.File("show.exe"), test::WriteShow(dir.File("show.exe"), showSpec)});
+  cat.ExtractInto(AddBackslash(dir.Path()));
   cat.SetWaveOutAvailable(WaveOutAvailable);
   cat.OpenMusic();
   TAudioPortQt port;

@@ -166,7 +166,7 @@ class TFullScreen::TCataloguePort : public TBrowserCatalogue {
   explicit TCataloguePort(TFullScreen& w) : W(w) {}
   void LoadImage(int index) override { W.ShowImage(index); }
   void Preload(const std::vector<int>& indices) override { W.PreloadImages(indices); }
-  int ImageCount() const override { return W.FCatalogue.ImageCount; }
+  int ImageCount() const override { return W.FCatalogue.ImageCount(); }
   std::string CurFileName() const override {
     return W.FShownDoc ? W.FShownDoc->Stored.FileName : std::string();
   }
@@ -451,9 +451,9 @@ void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
       if (!strip->DecodingStarted()) strip->StartDecoding();
     });
   if (FLogic->CurIndex < 0) return;  // an empty show: no facts to tell
-  const std::string text = FactLineText(FCataloguePort->CurFileName(), ImageView->PictureWidth(),
-                                        ImageView->PictureHeight(), FCataloguePort->CurFileSize(),
-                                        FLogic->CurIndex, FCatalogue.ImageCount, ImageView->Zoom());
+  const std::string text = FactLineText(
+      FCataloguePort->CurFileName(), ImageView->PictureWidth(), ImageView->PictureHeight(),
+      FCataloguePort->CurFileSize(), FLogic->CurIndex, FCatalogue.ImageCount(), ImageView->Zoom());
   p.save();
   QFont f("Verdana");
   f.setPixelSize(13);  // 10 points

@@ -78,7 +78,7 @@ TThumbStrip::~TThumbStrip() {
 
 int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
   int64_t total = 0;
-  for (int n = 0; n < catalogue.ImageCount; ++n) {
+  for (int n = 0; n < catalogue.ImageCount(); ++n) {
     // A record that cannot be read still gets its item, drawn without a picture.
     TStoredThumbnail stored;
     catalogue.ReadThumbnail(n, stored);

@@ -146,7 +146,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   // The show's caption: fit the picture, then compose its caption layer.
   CaptionStep = [this](TImageView& view) {
     if (FShownDoc)
-      ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass,
+      ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass(),
                   &FCaptionFont);
   };
   ports.Caption = [this] {

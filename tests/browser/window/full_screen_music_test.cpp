@@ -56,10 +56,9 @@ class BrowserMusicTest : public ::testing::Test {
     showSpec.Images.push_back(file("a.png", "not a picture"));
     showSpec.Musics.push_back(file("D:\\Music\\first.MP3", "first track"));
     showSpec.Musics.push_back(file("second.wav", "second track"));
-    cat.DatabaseFile = dir.File("show.exe");
-    cat.StartOffset = test::WriteShow(cat.DatabaseFile, showSpec);
-    cat.TempFolder = AddBackslash(dir.Path());
-    cat.ShowSettings = &settings;
+    cat.UsePackage({dir.File("show.exe"), test::WriteShow(dir.File("show.exe"), showSpec)});
+    cat.ExtractInto(AddBackslash(dir.Path()));
+    cat.UseSettings(&settings);
     cat.SetWaveOutAvailable([audio] { return audio; });
     cat.OpenImages(false);
     cat.OpenThumbs();
@@ -95,14 +94,14 @@ TEST_F(BrowserMusicTest, TheBoxStartsPausesResumesAndClosingReleases) {
   waited.start();
   while (log.empty() && waited.elapsed() < 10000) QApplication::processEvents();
   EXPECT_EQ(log, (std::vector<std::string>{"source first track", "play"}));
-  EXPECT_EQ(cat.MusicTempFile, AddBackslash(dir.Path()) + "QXSLMusic.MP3");
+  EXPECT_EQ(cat.MusicTempFile(), AddBackslash(dir.Path()) + "QXSLMusic.MP3");
   EXPECT_TRUE(music->Playing());
 
   log.clear();
   window->ChkMusic->click();  // untick
   window->ChkMusic->click();  // tick: the same track goes on, nothing is extracted
   EXPECT_EQ(log, (std::vector<std::string>{"pause", "play"}));
-  EXPECT_EQ(cat.CurMusic, 0);
+  EXPECT_EQ(cat.CurMusic(), 0);
 
   log.clear();
   window->close();
@@ -112,7 +111,7 @@ TEST_F(BrowserMusicTest, TheBoxStartsPausesResumesAndClosingReleases) {
 
 TEST_F(BrowserMusicTest, WithoutAudioOutputTheBoxIsHidden) {
   Open(false);
-  EXPECT_EQ(cat.MusicCount, 0);
+  EXPECT_EQ(cat.MusicCount(), 0);
   EXPECT_FALSE(window->ChkMusic->isVisibleTo(window.get()));
   window->close();
   EXPECT_TRUE(log.empty());

@@ -42,11 +42,10 @@ class FullScreenTest : public ::testing::Test {
                                0, 2000, 1500, 8, test::PngBytes(120, 80, Qt::blue)});
     for (const auto& f : showSpec.Images) total += int64_t(f.Data.size());
     show = dir.File("show.exe");
-    cat.DatabaseFile = show;
-    cat.StartOffset = test::WriteShow(show, showSpec);
+    cat.UsePackage({show, test::WriteShow(show, showSpec)});
     settings.BestFitWhenOpen = 1;
     settings.FullBKColor = 0x000000;
-    cat.ShowSettings = &settings;
+    cat.UseSettings(&settings);
     cat.OpenImages(false);
     cat.OpenThumbs();
     cat.OpenMusic();

@@ -29,9 +29,8 @@ class SlideShowWindowTest : public ::testing::Test {
                        {"green.png", 0, PngBytes(80, 60, Qt::green)},
                        {"blue.png", 0, PngBytes(80, 60, Qt::blue)}};
     const std::string path = Dir.File("show.exe");
-    Cat.DatabaseFile = path;
-    Cat.StartOffset = WriteShow(path, showSpec);
-    Cat.ShowSettings = &Settings;
+    Cat.UsePackage({path, WriteShow(path, showSpec)});
+    Cat.UseSettings(&Settings);
     Settings.SS_DelayTime = 1;
     Settings.SS_BColor = 0x00102030;  // 0x00BBGGRR
     Cat.OpenImages(true);
