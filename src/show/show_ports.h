@@ -75,12 +75,13 @@ class TShowHost {
   virtual void UnInhibitScreenSaver() = 0;
 };
 
-// Decoding ahead of the show: told which positions of the play order will be wanted
-// next, most likely first. Work for positions no longer wanted may be dropped.
+// Decoding ahead of the show: told which records of "Images" (0-based) will be shown
+// next, most likely first, as ShowImage will name them. Work for records no longer
+// wanted may be dropped.
 class TShowPrefetch {
  public:
   virtual ~TShowPrefetch() = default;
-  virtual void Want(const std::vector<int32_t>& positions) = 0;
+  virtual void Want(const std::vector<int32_t>& records) = 0;
 };
 
 }  // namespace qv

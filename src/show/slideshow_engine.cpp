@@ -263,7 +263,8 @@ void TSlideShowEngine::SeekTo(int position) {
   PendingSeek = position - 1;
   FTimer->SetInterval(100);
   SwallowFailures([&] {
-    if (FPorts.Prefetch && PendingSeek >= 0) FPorts.Prefetch->Want({PendingSeek});
+    const int32_t record = FCat.RecordAt(PendingSeek);
+    if (FPorts.Prefetch && record >= 0) FPorts.Prefetch->Want({record});
   });
 }
 
@@ -301,10 +302,14 @@ int32_t TSlideShowEngine::NextPosition(bool backward) const {
 void TSlideShowEngine::WantAhead() {
   if (!FPorts.Prefetch) return;
   SwallowFailures([&] {
+    // Positions of the play order become the records the view will be told to show.
     std::vector<int32_t> want;
-    if (PendingSeek >= 0) want.push_back(PendingSeek);
+    auto wish = [&](int32_t position) {
+      if (const int32_t record = FCat.RecordAt(position); record >= 0) want.push_back(record);
+    };
+    if (PendingSeek >= 0) wish(PendingSeek);
     const int32_t next = NextPosition(FLastBackward);
-    if (next >= 0 && next != FCat.CurImage()) want.push_back(next);
+    if (next >= 0 && next != FCat.CurImage()) wish(next);
     FPorts.Prefetch->Want(want);
   });
 }

@@ -122,7 +122,7 @@ class TFakeShowHost : public TShowHost {
 
 class TFakePrefetch : public TShowPrefetch {
  public:
-  void Want(const std::vector<int32_t>& positions) override { Wanted = positions; }
+  void Want(const std::vector<int32_t>& records) override { Wanted = records; }
   std::vector<int32_t> Wanted;
 };
 

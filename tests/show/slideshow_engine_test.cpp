@@ -273,6 +273,24 @@ TEST_F(ShowEngineTest, ImmediateStepsAbortATransitionUnderAPaintLock) {
   EXPECT_FALSE(Panel.Visible);
 }
 
+// The wish names records, as the view is told to show them, also in a shuffled order.
+TEST_F(ShowEngineTest, DecodingAheadNamesTheRecordsOfAShuffledOrder) {
+  Settings.SS_DelayTime = 2;
+  Settings.SS_RandomPlay = true;
+  Cat.SetRandomSource(SeededRandom(5));
+  Start(8);
+  EXPECT_EQ(Prefetch.Wanted, (std::vector<int32_t>{Cat.RecordAt(1)}));
+  Clock.Advance(2200);
+  EXPECT_EQ(Last().Picture, "img" + std::to_string(Cat.RecordAt(1)));
+  EXPECT_EQ(Prefetch.Wanted, (std::vector<int32_t>{Cat.RecordAt(2)}));
+  // A seek to a position that holds another record wishes for that record.
+  int32_t moved = 0;
+  while (moved < 8 && Cat.RecordAt(moved) == moved) ++moved;
+  ASSERT_LT(moved, 8) << "the seed gives a shuffled order";
+  Engine->SeekTo(moved + 1);
+  EXPECT_EQ(Prefetch.Wanted.front(), Cat.RecordAt(moved));
+}
+
 TEST_F(ShowEngineTest, DecodingAheadFollowsTheDirectionOfPlay) {
   Settings.SS_DelayTime = 2;
   Settings.SS_UseRepeat = true;

@@ -160,11 +160,10 @@ TSlideShow::~TSlideShow() {
   if (FOverrideCursor) QApplication::restoreOverrideCursor();
 }
 
-void TSlideShow::Want(const std::vector<int32_t>& positions) {
+void TSlideShow::Want(const std::vector<int32_t>& records) {
   if (!FPreload) return;
   std::vector<TPictureWish> wishes;
-  for (int32_t p : positions)
-    if (int32_t r = FCat.RecordAt(p); r >= 0) wishes.push_back({r, TPictureLevel::Fitted});
+  for (int32_t r : records) wishes.push_back({r, TPictureLevel::Fitted});
   FSource->Preload(wishes);
 }
 

@@ -101,7 +101,7 @@ class TSlideShow : public QDialog,
   void InhibitScreenSaver() override;
   void UnInhibitScreenSaver() override;
   // TShowPrefetch
-  void Want(const std::vector<int32_t>& positions) override;
+  void Want(const std::vector<int32_t>& records) override;
 
   void BuildPanel();
   void BuildPauseMessage();
