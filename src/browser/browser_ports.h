@@ -47,6 +47,10 @@ class TBrowserView {
   virtual bool SelectionContains(int x, int y) const = 0;
   // The picture point under the view point (x, y), in picture pixels.
   virtual void ScreenToPicture(int x, int y, double& px, double& py) const = 0;
+  // The picture of a step stands at its opening zoom: the view may now fetch the
+  // sharper copy that zoom needs (the whole picture when it shows more than the fitted
+  // copy holds).
+  virtual void ZoomSettled() = 0;
 };
 
 // The window around the view: the strip, the panels, the busy cursor, closing. The

@@ -81,6 +81,7 @@ void TFullScreenLogic::ListViewChange(int index) {
       FCatalogue.LoadImage(CurIndex);
       MagnifiedCopyValid = false;
       ApplyOpenZoom();
+      FView.ZoomSettled();
       if (InfoPanelShown())
         FillInfoPanel();
       else

@@ -53,6 +53,9 @@ class TFakeView : public TBrowserView {
     px = (x + SX) * 100.0 / ZoomValue;
     py = (y + SY) * 100.0 / ZoomValue;
   }
+  // The zoom each settled step stood at.
+  void ZoomSettled() override { SettledZooms.push_back(ZoomValue); }
+  std::vector<double> SettledZooms;
 };
 
 class TFakeFrame : public TBrowserFrame {

@@ -85,6 +85,17 @@ TEST(BrowserLogic, ZoomOnANewImageByBestFitWhenOpen) {
   }
 }
 
+// Each new picture is told settled once its opening zoom is set (the window fetches
+// the sharper copy that zoom needs then), and only a new picture is.
+TEST(BrowserLogic, EachStepSettlesAtItsOpeningZoom) {
+  TBrowserRig rig(3, 4000, 3000, {0, 0});  // each picture opens at 100 %
+  EXPECT_EQ(rig.View.SettledZooms, std::vector<double>{100});
+  rig.View.ZoomValue = 250;
+  rig.Logic->BrowseNext();       // settled after the zoom went back to 100 %
+  rig.Logic->ListViewChange(1);  // the same picture again: nothing settles
+  EXPECT_EQ(rig.View.SettledZooms, (std::vector<double>{100, 100}));
+}
+
 // A stand-in (the thumbnail) was shown while the picture decoded; when the picture
 // arrives the zoom is set again only if its size differs, and the panel and status follow.
 TEST(BrowserLogic, APictureArrivingForItsStandInKeepsTheZoomUnlessItsSizeDiffers) {

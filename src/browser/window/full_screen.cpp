@@ -107,7 +107,11 @@ class TFullScreen::TViewPort : public TBrowserView {
     px = p.x();
     py = p.y();
   }
+  void ZoomSettled() override {
+    if (OnZoomSettled) OnZoomSettled();
+  }
   TImageView& V;
+  std::function<void()> OnZoomSettled;
 };
 
 class TFullScreen::TFramePort : public TBrowserFrame {
@@ -242,6 +246,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   });
 
   FViewPort = std::make_unique<TViewPort>(*ImageView);
+  FViewPort->OnZoomSettled = [this] { SharpenIfNeeded(); };
   FFramePort = std::make_unique<TFramePort>(*this);
   if (!source) {
     TPictureSource::TOptions options;
@@ -348,10 +353,8 @@ void TFullScreen::ShowImage(int index) {
   }
   ImageView->SetPicture(FShownDoc->Image, FShownDoc->Facts,
                         QSize(FShownDoc->Facts.Width, FShownDoc->Facts.Height));
-  // The logic sets the zoom after this; whether the whole picture is needed is known
-  // once it has.
-  QTimer::singleShot(0, this,
-                     [this] { GuardEvent("SharpenIfNeeded", [&] { SharpenIfNeeded(); }); });
+  // The logic sets the zoom after this and then says so (ZoomSettled): whether the
+  // whole picture is needed is known there.
 }
 
 bool TFullScreen::ShowStandIn(int index, int32_t record) {
