@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/settings_json.h"
@@ -89,95 +91,16 @@ struct TPlaceholder {
   const char* Meaning;
 };
 
-// One control bound to one property of the show's settings (SettingsProperties()).
-// SetProject puts the values in through the table, Settings reads them back through it,
-// and a change of any bound control is a change of the project.
+// One control bound to one property of the show's settings (SettingsProperties()):
+// Put shows the property's value of a record in the control, Take writes the control's
+// value into a record that holds the loaded values. SetProject and Settings go through
+// the table, and a change of any bound control is a change of the project.
 struct TSettingBinding {
   const TSettingsProperty* Property = nullptr;
   QWidget* Control = nullptr;
-  TFontStyle Style = fsBold;  // the one style a check box of SS_TextStyle shows
-  QString OtherText;          // a choice list's item for a value it does not offer
-  // An edited text (or the effect chooser's list) as SetProject gave it: when the user
-  // did not touch it, the stored form goes back unchanged (line breaks, order, spacing).
-  QString LoadedText;
-  std::string LoadedList;
+  std::function<void(const TSSExeSettings&)> Put;
+  std::function<void(TSSExeSettings&)> Take;
 };
-
-// The value of the binding's property in s, shown by its control.
-void PutValue(TSettingBinding& b, const TSSExeSettings& s) {
-  const TSettingsProperty& p = *b.Property;
-  QWidget* w = b.Control;
-  if (auto* chooser = qobject_cast<TEffectChooser*>(w)) {
-    chooser->SetEffectList(s.*p.Text);
-    b.LoadedList = chooser->EffectList();
-  } else if (auto* color = qobject_cast<TColorButton*>(w)) {
-    color->SetColor(s.*p.Int);
-  } else if (auto* font = qobject_cast<QFontComboBox*>(w)) {
-    b.LoadedText = QString::fromStdString(s.*p.Text);
-    font->setEditText(b.LoadedText);
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    SetChoice(combo, s.*p.Int, b.OtherText);
-  } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-    SetSpin(spin, s.*p.Int);
-  } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-    check->setChecked(p.Kind == TPropKind::FontStyles ? (s.*p.Style).Contains(b.Style) : s.*p.Bool);
-  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-    b.LoadedText = QString::fromStdString(s.*p.Text);
-    line->setText(b.LoadedText);
-  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
-    b.LoadedText = ToEditor(s.*p.Text);
-    edit->setPlainText(b.LoadedText);
-  }
-}
-
-// The control's value into the binding's property of s (which holds the loaded values).
-void TakeValue(const TSettingBinding& b, TSSExeSettings& s) {
-  const TSettingsProperty& p = *b.Property;
-  const QWidget* w = b.Control;
-  if (auto* chooser = qobject_cast<const TEffectChooser*>(w)) {
-    if (std::string list = chooser->EffectList(); list != b.LoadedList) s.*p.Text = list;
-  } else if (auto* color = qobject_cast<const TColorButton*>(w)) {
-    s.*p.Int = color->Color();
-  } else if (auto* font = qobject_cast<const QFontComboBox*>(w)) {
-    if (QString text = font->currentText(); text != b.LoadedText) s.*p.Text = text.toStdString();
-  } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
-    s.*p.Int = Choice(combo);
-  } else if (auto* spin = qobject_cast<const QSpinBox*>(w)) {
-    s.*p.Int = spin->value();
-  } else if (auto* check = qobject_cast<const QCheckBox*>(w)) {
-    if (p.Kind != TPropKind::FontStyles) {
-      s.*p.Bool = check->isChecked();
-    } else if (check->isChecked()) {
-      (s.*p.Style).Include(b.Style);
-    } else {
-      (s.*p.Style).Bits = uint8_t((s.*p.Style).Bits & ~(1u << b.Style));
-    }
-  } else if (auto* line = qobject_cast<const QLineEdit*>(w)) {
-    if (QString text = line->text(); text != b.LoadedText) s.*p.Text = text.toStdString();
-  } else if (auto* edit = qobject_cast<const QPlainTextEdit*>(w)) {
-    if (QString text = edit->toPlainText(); text != b.LoadedText) s.*p.Text = FromEditor(text);
-  }
-}
-
-// Calls touched whenever the user changes the control's value.
-void WatchControl(QWidget* w, QObject* context, const std::function<void()>& touched) {
-  if (auto* chooser = qobject_cast<TEffectChooser*>(w))
-    QObject::connect(chooser, &TEffectChooser::ListChanged, context, touched);
-  else if (auto* color = qobject_cast<TColorButton*>(w))
-    QObject::connect(color, &TColorButton::ColorChanged, context, touched);
-  else if (auto* font = qobject_cast<QFontComboBox*>(w))
-    QObject::connect(font, &QComboBox::currentTextChanged, context, touched);
-  else if (auto* combo = qobject_cast<QComboBox*>(w))
-    QObject::connect(combo, &QComboBox::currentIndexChanged, context, touched);
-  else if (auto* spin = qobject_cast<QSpinBox*>(w))
-    QObject::connect(spin, &QSpinBox::valueChanged, context, touched);
-  else if (auto* button = qobject_cast<QAbstractButton*>(w))
-    QObject::connect(button, &QAbstractButton::toggled, context, touched);
-  else if (auto* line = qobject_cast<QLineEdit*>(w))
-    QObject::connect(line, &QLineEdit::textChanged, context, touched);
-  else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
-    QObject::connect(edit, &QPlainTextEdit::textChanged, context, touched);
-}
 
 }  // namespace
 
@@ -186,19 +109,133 @@ struct TSettingsPanel::TImpl {
   project::TPackageOptions LoadedPackage;
   bool Loading = false;
   std::vector<TSettingBinding> Bindings;
+  // Called on every change the user makes to a bound control; set before binding.
+  std::function<void()> Touched;
+  QObject* Owner = nullptr;
 
-  // Binds control to the named property; a name the settings do not have is a
-  // programming error.
-  TSettingBinding& Bind(const char* property, QWidget* control) {
-    const TSettingsProperty* p = FindSettingsProperty(property);
-    if (!p) throw std::logic_error(std::string("no setting named ") + property);
-    TSettingBinding b;
-    b.Property = p;
-    b.Control = control;
-    Bindings.push_back(std::move(b));
-    return Bindings.back();
+  // One Bind per kind of control: it says how the control shows the property, how its
+  // value goes back, and which of its signals is a change. A property the settings do
+  // not have, or of a kind the control cannot show, is a programming error.
+  void Bind(const char* name, QCheckBox* box) {
+    const TSettingsProperty& p = Property(name, TPropKind::Boolean);
+    Add(
+        p, box, [box, &p](const TSSExeSettings& s) { box->setChecked(s.*p.Bool); },
+        [box, &p](TSSExeSettings& s) { s.*p.Bool = box->isChecked(); });
+    QObject::connect(box, &QCheckBox::toggled, Owner, Touched);
+  }
+  // A check box of one style of SS_TextStyle.
+  void BindStyle(QCheckBox* box, TFontStyle style) {
+    const TSettingsProperty& p = Property("SS_TextStyle", TPropKind::FontStyles);
+    Add(
+        p, box,
+        [box, &p, style](const TSSExeSettings& s) {
+          box->setChecked((s.*p.Style).Contains(style));
+        },
+        [box, &p, style](TSSExeSettings& s) {
+          TFontStyles& styles = s.*p.Style;
+          if (box->isChecked())
+            styles.Include(style);
+          else
+            styles.Bits = uint8_t(styles.Bits & ~(1u << style));
+        });
+    QObject::connect(box, &QCheckBox::toggled, Owner, Touched);
+  }
+  void Bind(const char* name, QSpinBox* spin) {
+    const TSettingsProperty& p = Property(name, TPropKind::Integer);
+    Add(
+        p, spin, [spin, &p](const TSSExeSettings& s) { SetSpin(spin, s.*p.Int); },
+        [spin, &p](TSSExeSettings& s) { s.*p.Int = spin->value(); });
+    QObject::connect(spin, &QSpinBox::valueChanged, Owner, Touched);
+  }
+  // otherText: the item for a value the list does not offer ("%1" the value).
+  void Bind(const char* name, QComboBox* combo, const QString& otherText) {
+    const TSettingsProperty& p = Property(name, TPropKind::Integer);
+    Add(
+        p, combo,
+        [combo, &p, otherText](const TSSExeSettings& s) { SetChoice(combo, s.*p.Int, otherText); },
+        [combo, &p](TSSExeSettings& s) { s.*p.Int = Choice(combo); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, Owner, Touched);
+  }
+  void Bind(const char* name, TColorButton* button) {
+    const TSettingsProperty& p = Property(name, TPropKind::Color);
+    Add(
+        p, button, [button, &p](const TSSExeSettings& s) { button->SetColor(s.*p.Int); },
+        [button, &p](TSSExeSettings& s) { s.*p.Int = button->Color(); });
+    QObject::connect(button, &TColorButton::ColorChanged, Owner, Touched);
+  }
+  void Bind(const char* name, QLineEdit* line) {
+    BindText(
+        name, line, [line] { return line->text(); }, [line](const QString& t) { line->setText(t); },
+        false);
+    QObject::connect(line, &QLineEdit::textChanged, Owner, Touched);
+  }
+  // Edited with plain line breaks, kept with CR LF.
+  void Bind(const char* name, QPlainTextEdit* edit) {
+    BindText(
+        name, edit, [edit] { return edit->toPlainText(); },
+        [edit](const QString& t) { edit->setPlainText(t); }, true);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, Owner, Touched);
+  }
+  void Bind(const char* name, QFontComboBox* font) {
+    BindText(
+        name, font, [font] { return font->currentText(); },
+        [font](const QString& t) { font->setEditText(t); }, false);
+    QObject::connect(font, &QComboBox::currentTextChanged, Owner, Touched);
+  }
+  // The stored list stays as it was (its order, its spacing) while the same effects are
+  // checked.
+  void Bind(const char* name, TEffectChooser* chooser) {
+    const TSettingsProperty& p = Property(name, TPropKind::Text, TPropKind::WideText);
+    auto loaded = std::make_shared<std::string>();
+    Add(
+        p, chooser,
+        [chooser, &p, loaded](const TSSExeSettings& s) {
+          chooser->SetEffectList(s.*p.Text);
+          *loaded = chooser->EffectList();
+        },
+        [chooser, &p, loaded](TSSExeSettings& s) {
+          if (std::string list = chooser->EffectList(); list != *loaded) s.*p.Text = list;
+        });
+    QObject::connect(chooser, &TEffectChooser::ListChanged, Owner, Touched);
   }
 
+ private:
+  // A text goes back in its stored form (line breaks, spacing) while the user has not
+  // changed it; lineBreaks: edited with plain line breaks, kept with CR LF.
+  void BindText(const char* name, QWidget* control, std::function<QString()> text,
+                std::function<void(const QString&)> setText, bool lineBreaks) {
+    const TSettingsProperty& p = Property(name, TPropKind::Text, TPropKind::WideText);
+    auto loaded = std::make_shared<QString>();
+    Add(
+        p, control,
+        [&p, loaded, setText, lineBreaks](const TSSExeSettings& s) {
+          *loaded = lineBreaks ? ToEditor(s.*p.Text) : QString::fromStdString(s.*p.Text);
+          setText(*loaded);
+        },
+        [&p, loaded, text, lineBreaks](TSSExeSettings& s) {
+          const QString now = text();
+          if (now != *loaded) s.*p.Text = lineBreaks ? FromEditor(now) : now.toStdString();
+        });
+  }
+  static const TSettingsProperty& Property(const char* name, TPropKind kind,
+                                           std::optional<TPropKind> alsoKind = std::nullopt) {
+    const TSettingsProperty* p = FindSettingsProperty(name);
+    if (!p || (p->Kind != kind && p->Kind != alsoKind))
+      throw std::logic_error(std::string("no setting of that kind named ") + name);
+    return *p;
+  }
+  void Add(const TSettingsProperty& p, QWidget* control,
+           std::function<void(const TSSExeSettings&)> put,
+           std::function<void(TSSExeSettings&)> take) {
+    TSettingBinding b;
+    b.Property = &p;
+    b.Control = control;
+    b.Put = std::move(put);
+    b.Take = std::move(take);
+    Bindings.push_back(std::move(b));
+  }
+
+ public:
   QTabWidget* Tabs = nullptr;
   // Show
   QLineEdit* Title = nullptr;
@@ -602,7 +639,10 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   f->addRow(tr("Plays:"), m.Portable);
   f->addRow(QString(), m.Thin);
 
-  // The show's settings, one control each.
+  // The show's settings, one control each. Every change of a control is a change of the
+  // project: the settings' controls and the package options'.
+  m.Owner = this;
+  m.Touched = [this] { Touched(); };
   m.Bind("SS_Caption", m.Title);
   m.Bind("SS_Description", m.Description);
   m.Bind("SS_StartupPage", m.StartupPage);
@@ -611,7 +651,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   m.Bind("SS_DelayTime", m.Delay);
   m.Bind("SS_RandomPlay", m.Shuffle);
   m.Bind("SS_UseRepeat", m.Repeat);
-  m.Bind("SS_Music", m.Music).OtherText = tr("In the order of the list (%1)");
+  m.Bind("SS_Music", m.Music, tr("In the order of the list (%1)"));
   m.Bind("SS_BColor", m.Background);
   m.Bind("SS_Stretch", m.Stretch);
   m.Bind("SS_Smooth", m.Smooth);
@@ -622,31 +662,29 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   m.Bind("SS_Text", m.Template);
   m.Bind("SS_TextFont", m.Font);
   m.Bind("SS_TextSize", m.Size);
-  m.Bind("SS_TextStyle", m.Bold).Style = fsBold;
-  m.Bind("SS_TextStyle", m.Italic).Style = fsItalic;
-  m.Bind("SS_TextStyle", m.Underline).Style = fsUnderline;
-  m.Bind("SS_TextStyle", m.StrikeOut).Style = fsStrikeOut;
+  m.BindStyle(m.Bold, fsBold);
+  m.BindStyle(m.Italic, fsItalic);
+  m.BindStyle(m.Underline, fsUnderline);
+  m.BindStyle(m.StrikeOut, fsStrikeOut);
   m.Bind("SS_TextColor", m.TextColor);
   m.Bind("SS_TextShadow", m.Shadow);
   m.Bind("SS_TextBackground", m.Box);
   m.Bind("SS_TextBackgroundColor", m.BoxColor);
   m.Bind("SS_TextRound", m.Round);
-  m.Bind("SS_TextPosition", m.Position).OtherText = tr("Top left (%1)");
-  m.Bind("SS_TextAlign", m.Align).OtherText = tr("Other (%1)");
+  m.Bind("SS_TextPosition", m.Position, tr("Top left (%1)"));
+  m.Bind("SS_TextAlign", m.Align, tr("Other (%1)"));
   m.Bind("SS_TextX", m.OffsetX);
   m.Bind("SS_TextY", m.OffsetY);
   m.Bind("SS_TextTrans", m.Opacity);
   m.Bind("FullBKColor", m.BrowserBackground);
-  m.Bind("BestFitWhenOpen", m.ZoomOnOpen).OtherText = tr("Other (%1)");
-  m.Bind("MouseWheelFunction", m.Wheel).OtherText = tr("Scroll (%1)");
-
-  // Every change of a control is a change of the project: the settings' controls and
-  // the package options'.
-  const std::function<void()> touched = [this] { Touched(); };
-  for (const TSettingBinding& b : m.Bindings) WatchControl(b.Control, this, touched);
-  for (QWidget* w : std::initializer_list<QWidget*>{m.Password1, m.Password2, m.Compress,
-                                                    m.Encrypted, m.Cipher, m.Mode, m.Thin})
-    WatchControl(w, this, touched);
+  m.Bind("BestFitWhenOpen", m.ZoomOnOpen, tr("Other (%1)"));
+  m.Bind("MouseWheelFunction", m.Wheel, tr("Scroll (%1)"));
+  for (QLineEdit* e : {m.Password1, m.Password2})
+    connect(e, &QLineEdit::textChanged, this, m.Touched);
+  for (QCheckBox* c : {m.Compress, m.Encrypted}) connect(c, &QCheckBox::toggled, this, m.Touched);
+  for (QComboBox* c : {m.Cipher, m.Mode})
+    connect(c, &QComboBox::currentIndexChanged, this, m.Touched);
+  connect(m.Thin, &QRadioButton::toggled, this, m.Touched);
   connect(m.Effects, &TEffectChooser::CurrentChanged, this,
           [this](int n) { FImpl->EffectPreview->SetEffect(n); });
   m.EffectPreview->SetEffect(m.Effects->CurrentEffect());
@@ -704,7 +742,7 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
   m.Loaded = s;
   m.LoadedPackage = package;
 
-  for (TSettingBinding& b : m.Bindings) PutValue(b, s);
+  for (const TSettingBinding& b : m.Bindings) b.Put(s);
 
   m.Compress->setChecked(package.Compress);
   m.Encrypted->setChecked(package.Encrypted);
@@ -727,7 +765,7 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
 TSSExeSettings TSettingsPanel::Settings() const {
   const TImpl& m = *FImpl;
   TSSExeSettings s = m.Loaded;  // keeps what no control shows (the component name)
-  for (const TSettingBinding& b : m.Bindings) TakeValue(b, s);
+  for (const TSettingBinding& b : m.Bindings) b.Take(s);
   return s;
 }
 
