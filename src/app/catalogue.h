@@ -59,7 +59,7 @@ class TMediaCatalogue {
 
   // ---- where the package lies, and the show's settings ----
   TPackageRef Package() const { return {FDatabaseFile, FStartOffset}; }
-  // Opens the package at package from now on (the cursors are opened by the Open calls).
+  // Reads the package that lies there from now on (the Open calls open the cursors).
   void UsePackage(TPackageRef package);
   // Borrowed; the owner keeps the record alive longer than this catalogue. Null reads as
   // a record of zeros (stored order, no music shuffle).
