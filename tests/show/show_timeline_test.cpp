@@ -20,14 +20,14 @@ class ShowTimelineTest : public ::testing::Test {
  protected:
   // A show of `images` pictures ("img0" …) and `tracks` tracks, opened by a catalogue.
   TMediaCatalogue& Open(int images, int tracks = 0) {
-    test::TShowSpec spec;
+    test::TShowSpec contents;
     for (int i = 0; i < images; ++i)
-      spec.Images.push_back({"img" + std::to_string(i) + ".jpg", 40000, Bytes("img")});
+      contents.Images.push_back({"img" + std::to_string(i) + ".jpg", 40000, Bytes("img")});
     for (int i = 0; i < tracks; ++i)
-      spec.Musics.push_back({"t" + std::to_string(i) + ".mp3", 40000, Bytes("ID3")});
+      contents.Musics.push_back({"t" + std::to_string(i) + ".mp3", 40000, Bytes("ID3")});
     const std::string path = Dir.File("show" + std::to_string(++Shows) + ".exe");
     Cat = std::make_unique<TMediaCatalogue>();
-    Cat->UsePackage({path, test::WriteShow(path, spec)});
+    Cat->UsePackage({path, test::WriteShow(path, contents)});
     return *Cat;
   }
   static std::vector<int64_t> Starts(const TShowTimeline& t) {
