@@ -7,10 +7,9 @@
 #include "app/kestrin_utils.h"
 #include "app/settings_json.h"
 #include "app/stored_image.h"
-#include "show/window/caption_render.h"
-#include "ui/colors.h"
+#include "compose/slide_compositor.h"
+#include "picture/picture_source.h"
 #include "ui/event_guard.h"
-#include "ui/image_view.h"
 
 namespace qv::maker {
 namespace {
@@ -30,12 +29,7 @@ QImage GreyPicture() {
 }  // namespace
 
 TCaptionPreview::TCaptionPreview(QWidget* parent)
-    : QWidget(parent), FSettings(DefaultShowSettings()), FView(std::make_unique<TImageView>()) {
-  // The slideshow's own view, never shown: it fits the picture and holds the caption
-  // layer exactly as on the screen.
-  FView->setAttribute(Qt::WA_DontShowOnScreen);
-  FView->SetWheelEnabled(false);
-  FView->SetMouseMode(TMouseMode::None);
+    : QWidget(parent), FSettings(DefaultShowSettings()) {
   FScreen = QSize(1280, 720);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize s = screen->geometry().size();
@@ -87,24 +81,17 @@ void TCaptionPreview::SetScreenSize(QSize size) {
 
 QImage TCaptionPreview::Screen() const {
   if (!FCache.isNull()) return FCache;
-  TImageView& view = *FView;
-  view.resize(FScreen);
-  // The steps of the slideshow: the view set up for the show, the picture loaded, the
-  // caption step (fit, expand, compose).
-  view.SetBackgroundColor(ColorFromTColor(FSettings.SS_BColor));
-  view.SetZoomFilter(FSettings.SS_Smooth ? TZoomFilter::Smooth : TZoomFilter::None);
-  view.SetFitting(FSettings.SS_Stretch);
-  view.SetFitMode(true);
-  view.SetPicture(FPicture, FFacts);
-  TStoredImageFacts stored;
-  stored.FileName = FStoredName;
-  stored.FileDateTime = FFileDate;
-  stored.ExifDateTime = FExifDate;
-  // A caption that cannot be drawn (far too large) leaves the picture without one, as
-  // in the show.
-  SwallowFailures("TCaptionPreview::Screen",
-                  [&] { ShowCaption(view, FSettings, FFacts, stored, GetOSClass(), &FCaptionFont); });
-  FCache = view.Composition();
+  // The show's own frame at the screen's size: the picture fitted, the caption step.
+  TPictureDocument doc;
+  doc.Read = true;
+  doc.Image = FPicture;
+  doc.Facts = FFacts;
+  doc.Facts.Decoded = !FPicture.isNull();
+  doc.Stored.FileName = FStoredName;
+  doc.Stored.FileDateTime = FFileDate;
+  doc.Stored.ExifDateTime = FExifDate;
+  TFrameCompositor frames(FSettings, GetOSClass(), FScreen, &FCaptionFont);
+  FCache = frames.Slide(&doc);
   FCache.setDevicePixelRatio(1);
   return FCache;
 }

@@ -11,10 +11,9 @@
 
 #include "app/picture_facts.h"
 #include "app/settings_record.h"
-#include "show/window/caption_render.h"
+#include "compose/caption_render.h"
 
 namespace qv {
-class TImageView;
 }
 
 namespace qv::maker {
@@ -54,7 +53,6 @@ class TCaptionPreview : public QWidget {
   QSize FScreen;
   mutable QImage FCache;  // Screen(), until something changes
   mutable TCaptionFont FCaptionFont;  // made again only when the settings change
-  std::unique_ptr<TImageView> FView;
 };
 
 }  // namespace qv::maker

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "ui/colors.h"
+#include "compose/colors.h"
 #include "ui/event_guard.h"
 
 namespace qv::maker {

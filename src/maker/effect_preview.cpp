@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/colors.h"
+#include "compose/colors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
 

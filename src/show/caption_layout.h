@@ -1,7 +1,7 @@
 // The slideshow caption's geometry, in plain integers: how wide its lines may wrap, how
 // big its bitmap and its layer are, where the layer sits on the picture, how opaque it
 // is, and whether the picture is first fitted to the view. The Qt side
-// (show/window/caption_render.h) measures and draws the text; everything it places goes
+// (compose/caption_render.h) measures and draws the text; everything it places goes
 // through these functions, so the numbers can be tested without a font.
 //
 // All sizes are picture pixels, which are screen pixels once the picture is fitted.

@@ -1,18 +1,11 @@
 // The one image view of the program: the start page's preview, the slideshow's
 // screen and the browser's picture are all this widget.
 //
-// Layer 0 is the picture (an upright QImage from the picture source, with its facts kept
-// for the caption and the information panel). It may be a reduced copy of a larger
-// picture (the screen-sized decode that comes first): zoom, scroll and coordinates
-// always measure the whole picture, and SetRaster swaps in the whole one when it
-// arrives without moving anything. Layer 1, when present, is a bitmap with a per-pixel
-// alpha, a position in picture pixels and an overall opacity, drawn over layer 0 in the
-// normal display and in transitions.
-//
-// The arithmetic of fitting, zooming and scrolling is the viewport's (view/viewport.h);
-// transitions are played by ui/transition_player.h. The widget draws: everything at the
-// screen's device pixels, the scaled copy for the current zoom and size made once per
-// change, not per paint.
+// What it shows is a picture canvas (compose/picture_canvas.h: the picture, its caption
+// layer, fitting, zoom and scroll), the same one that draws the frames of a show made
+// into a video; the widget sizes it to itself at the screen's device pixel ratio, paints
+// it, plays transitions over it (ui/transition_player.h) and turns the mouse into pans
+// and select-zooms. The picture and layer calls below are the canvas's.
 #pragma once
 
 #include <QColor>
@@ -27,6 +20,7 @@
 
 #include "app/mouse_cursor.h"
 #include "app/picture_facts.h"
+#include "compose/picture_canvas.h"
 
 class QPainter;
 class QTimer;
@@ -34,7 +28,6 @@ class QTimer;
 namespace qv {
 
 enum class TMouseMode { None, Pan, SelectZoom };
-enum class TZoomFilter { None, Smooth };
 
 class TClock;
 
@@ -49,6 +42,10 @@ class TImageView : public QWidget {
  public:
   explicit TImageView(QWidget* parent = nullptr);
   ~TImageView() override;
+
+  // The canvas the view draws, sized to the view (steps that compose a slide act on it;
+  // its changes repaint the view).
+  TPictureCanvas& Canvas();
 
   // ---- picture (layer 0) ----
   // Shows a decoded picture with its facts; removes layer 1. whole: the size of the
@@ -173,10 +170,7 @@ class TImageView : public QWidget {
   void wheelEvent(QWheelEvent*) override;
 
  private:
-  // Resamples the current layer to w x h; a size too large to allocate leaves it as it was.
-  void ResampleLayer(int w, int h, TZoomFilter f);
   void Draw(QPainter& p, bool withOverlay);
-  void PictureChanged();
   void ViewChanged();
   void Sync() const;
   void RequestPaint();

@@ -20,7 +20,7 @@
 #include "browser/window/info_panel.h"
 #include "browser/window/thumb_strip.h"
 #include "picture/picture_source.h"
-#include "ui/colors.h"
+#include "compose/colors.h"
 #include "ui/cursors.h"
 #include "ui/event_guard.h"
 #include "ui/fonts.h"

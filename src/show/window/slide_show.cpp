@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "compose/colors.h"
+#include "compose/slide_compositor.h"
 #include "picture/picture_reader.h"
 #include "picture/picture_source.h"
 #include "show/show_rules.h"
-#include "show/window/caption_render.h"
 #include "show/window/screen_awake.h"
-#include "ui/colors.h"
 #include "ui/cursors.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
@@ -146,7 +146,7 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   // The show's caption: fit the picture, then compose its caption layer.
   CaptionStep = [this](TImageView& view) {
     if (FShownDoc)
-      ShowCaption(view, FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass(),
+      ShowCaption(view.Canvas(), FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass(),
                   &FCaptionFont);
   };
   ports.Caption = [this] {
@@ -357,17 +357,12 @@ void TSlideShow::ShowImage(int32_t record) {
     return;
   }
   FShownDoc = FSource->Get(record, TPictureLevel::Fitted);
-  if (FShownDoc->Facts.Decoded)
-    ImageView2->SetPicture(FShownDoc->Image, FShownDoc->Facts);
-  else
-    ImageView2->Blank();
+  if (ImageView2->TransitionRunning()) ImageView2->AbortTransition();
+  PutSlidePicture(ImageView2->Canvas(), FShownDoc.get());
 }
 
 void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
-  ImageView2->SetBackgroundColor(ColorFromTColor(background));
-  ImageView2->SetZoomFilter(smooth ? TZoomFilter::Smooth : TZoomFilter::None);
-  ImageView2->SetFitting(enlargeSmall);
-  ImageView2->SetFitMode(true);
+  SetUpShowCanvas(ImageView2->Canvas(), background, smooth, enlargeSmall);
 }
 
 void TSlideShow::Blank() {

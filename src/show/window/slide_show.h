@@ -12,7 +12,7 @@
 #include "app/settings_record.h"
 #include "app/window_timer.h"
 #include "show/slideshow_engine.h"
-#include "show/window/caption_render.h"
+#include "compose/caption_render.h"
 
 class QFrame;
 class QLabel;
@@ -47,7 +47,7 @@ class TSlideShow : public QDialog,
   TSlideShowEngine& Engine() { return *FEngine; }
 
   // The caption step (fit the picture, compose its caption layer): ShowCaption of
-  // show/window/caption_render.h unless replaced; empty runs none.
+  // compose/caption_render.h on the view's canvas unless replaced; empty runs none.
   std::function<void(TImageView&)> CaptionStep;
   // Decoding the next pictures ahead on the source's workers (on by default); off
   // decodes each picture when its step comes.

@@ -18,7 +18,7 @@
 #include "picture/picture_source.h"
 #include "support/qt/test_pictures.h"
 #include "support/show_fixture.h"
-#include "ui/colors.h"
+#include "compose/colors.h"
 #include "ui/image_view.h"
 
 namespace qv {

@@ -9,8 +9,8 @@
 #include "app/catalogue.h"
 #include "app/settings_json.h"
 #include "picture/picture_reader.h"
-#include "show/window/caption_render.h"
-#include "show/window/caption_test_support.h"
+#include "compose/caption_render.h"
+#include "compose/caption_test_support.h"
 #include "support/qt/test_pictures.h"
 #include "ui/image_view.h"
 
@@ -32,7 +32,7 @@ class CaptionView : public ::testing::Test {
   }
   void Show(const QImage& picture, const TSSExeSettings& s) {
     view->SetPicture(picture, test::FactsOf(picture));
-    ShowCaption(*view, s, view->Facts(), stored, 7);
+    ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   }
   std::unique_ptr<TImageView> view;
   TStoredImageFacts stored;
@@ -48,7 +48,7 @@ TEST_F(CaptionView, LayerIsRebuiltPerPictureAndGoneWhenBlank) {
   // A template whose placeholders all expand to nothing (no EXIF): no caption, and the
   // previous one is gone even though the picture was not reloaded.
   s.SS_Text = "($E)($H1)\r\n ($J)";
-  ShowCaption(*view, s, view->Facts(), stored, 7);
+  ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   EXPECT_EQ(view->LayerCount(), 1);
   EXPECT_EQ(view->CurrentLayer(), 0);
   EXPECT_NE(view->Composition(), first);
@@ -127,14 +127,14 @@ TEST_F(CaptionView, PictureFittedAheadGivesTheSameCaption) {
   s.SS_TextShadow = true;
   const QImage big = test::SolidImage(1600, 1200, Qt::gray);
   view->SetPicture(big, test::FactsOf(big));
-  ShowCaption(*view, s, view->Facts(), stored, 7);
+  ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   view->SetCurrentLayer(1);
   const QImage layer = view->LayerBitmap().copy();
   const QPoint pos = view->LayerPosition();
 
   view->SetPicture(test::SolidImage(800, 600, Qt::gray),
                    test::FactsOf(big));  // fitted ahead, own facts
-  ShowCaption(*view, s, view->Facts(), stored, 7);
+  ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   view->SetCurrentLayer(1);
   EXPECT_EQ(view->LayerBitmap(), layer);
   EXPECT_EQ(view->LayerPosition(), pos);
@@ -150,7 +150,7 @@ TEST_F(CaptionView, UprightSizeOfATurnedPhoto) {
   TSSExeSettings s = Plain();
   s.SS_Text = "($A)x($B)";
   view->SetPicture(pic.Image, pic.Facts);
-  ShowCaption(*view, s, view->Facts(), stored, 7);
+  ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   view->SetCurrentLayer(1);
   EXPECT_EQ(view->LayerBitmap(), ComposeCaptionLayer({"480x640"}, s, 450, 600, 7)->Bitmap);
 }
@@ -169,7 +169,7 @@ TEST_F(CaptionView, DefaultCaptionOnADemoPhoto) {
   stored.ExifDateTime = pic.Facts.ExifDateTime;
   view->SetPicture(pic.Image, pic.Facts);
   const QImage bare = view->Composition();
-  ShowCaption(*view, s, view->Facts(), stored, 7);
+  ShowCaption(view->Canvas(), s, view->Facts(), stored, 7);
   ASSERT_EQ(view->LayerCount(), 2);
   const QImage shot = view->Composition();
   shot.save(QDir(QCoreApplication::applicationDirPath()).filePath("caption_demo.png"));

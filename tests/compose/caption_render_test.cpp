@@ -1,8 +1,8 @@
-#include "show/window/caption_render.h"
+#include "compose/caption_render.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "picture/picture_reader.h"
-#include "show/window/caption_test_support.h"
+#include "compose/caption_test_support.h"
 
 namespace qv {
 namespace {

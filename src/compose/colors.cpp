@@ -1,4 +1,4 @@
-#include "ui/colors.h"
+#include "compose/colors.h"
 
 #include <cstdint>
 #include <iterator>

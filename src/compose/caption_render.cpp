@@ -1,6 +1,6 @@
 // The caption's pixels: font, line layout, the text bitmap, the keyed layer and its
 // shadow. The steps that touch the image view are in caption_view.cpp.
-#include "show/window/caption_render.h"
+#include "compose/caption_render.h"
 
 #include <QPainter>
 #include <QPainterPath>

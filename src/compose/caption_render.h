@@ -4,7 +4,7 @@
 //
 // Most of the work is on plain QImages (RenderCaption, ComposeCaptionLayer), so it can
 // be tested without a view; FitForCaption, ComposeCaption and ShowCaption are the thin
-// steps that act on the view. The geometry is in show/caption_layout.h.
+// steps that act on the picture canvas. The geometry is in show/caption_layout.h.
 //
 // Sizes and positions are picture pixels. With a device pixel ratio above 1 the bitmaps
 // are drawn at the device's pixels (QImage::devicePixelRatio() says how many), so the
@@ -24,16 +24,15 @@
 #include "app/picture_facts.h"
 #include "app/settings_record.h"
 #include "app/stored_image.h"
+#include "compose/colors.h"
 #include "show/caption_layout.h"
-#include "ui/colors.h"
 
 class QPainter;
 class QTextLayout;
 
 namespace qv {
 
-class TImageView;
-class TMediaCatalogue;
+class TPictureCanvas;
 
 // The caption font: the face SS_TextFont (matched by fontconfig; an unknown face falls
 // back to its usual substitute without a word), the styles of SS_TextStyle, and
@@ -147,16 +146,16 @@ std::optional<TCaptionLayer> ComposeCaptionLayer(const std::vector<std::string>&
                                                  int pictureHeight, int osClass, qreal dpr = 1,
                                                  TCaptionFont* fonts = nullptr);
 
-// ---- steps on the view ----
+// ---- steps on the canvas (the slideshow's view, a video frame) ----
 
 // Resamples the view's picture (layer 0) to fit the view when it is larger than the
 // view or when SS_Stretch is on, with the smooth filter when SS_Smooth is on. A picture
 // that already fits (decode-ahead may deliver it fitted) is left alone.
-void FitForCaption(TImageView& view, const TSSExeSettings& s);
+void FitForCaption(TPictureCanvas& view, const TSSExeSettings& s);
 
 // Replaces the view's caption layer by the one of these lines, or removes it when the
 // text is blank. Layer 0 is current afterwards. May throw (see RenderCaption).
-void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
+void ComposeCaption(TPictureCanvas& view, const std::vector<std::string>& lines,
                     const TSSExeSettings& s, int osClass, TCaptionFont* fonts = nullptr);
 
 // The slideshow's caption step, called after the current picture is loaded into the
@@ -166,7 +165,7 @@ void ComposeCaption(TImageView& view, const std::vector<std::string>& lines,
 // (ComposeCaption); with SS_UseText off it does nothing. It may throw; the caller's
 // guard then skips the rest of the picture's steps. The window's font cache goes in
 // fonts (see TCaptionFont).
-void ShowCaption(TImageView& view, const TSSExeSettings& settings, const TPictureFacts& facts,
+void ShowCaption(TPictureCanvas& view, const TSSExeSettings& settings, const TPictureFacts& facts,
                  const TStoredImageFacts& stored, int osClass, TCaptionFont* fonts = nullptr);
 
 }  // namespace qv
