@@ -25,6 +25,12 @@ const std::vector<TCommand>& Commands() {
       {"caption", "caption --template TEXT FILE...", CmdCaption},
       {"effects", "effects --out DIR [--size WxH] [--from FILE --to FILE]", CmdEffects},
       {"extract", "extract SHOW DIR [--overwrite | --skip-existing] [PASSWORD]", CmdExtract},
+#ifdef QV_HAVE_UI
+      {"video",
+       "video SHOW --out FILE [--size 720p|1080p|2160p|WxH] [--fps 24|25|30|50|60] "
+       "[--format mp4|webm] [--quality N] [--seconds N] [--seed N] [PASSWORD]",
+       CmdVideo},
+#endif
   };
   return kCommands;
 }

@@ -18,6 +18,7 @@ int CmdBuild(const TArgs& args);
 int CmdFacts(const TArgs& args);
 int CmdCaption(const TArgs& args);
 int CmdEffects(const TArgs& args);
+int CmdVideo(const TArgs& args);
 
 struct TCommand {
   const char* Name;

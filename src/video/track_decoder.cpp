@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "video/ffmpeg_util.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -19,20 +21,6 @@ namespace qv {
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
-
-// FFmpeg's own messages (a damaged frame skipped, timestamps it mends) would land on the
-// builder's standard error in the middle of its progress; a track that cannot be read
-// is told through ETrackUnreadable instead.
-void QuietFfmpeg() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -119,19 +107,19 @@ struct TTrackDecoder::TState {
     Format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (int e = avformat_open_input(&Format, nullptr, nullptr, nullptr); e < 0) {
       Format = nullptr;  // freed by the failed open
-      throw ETrackUnreadable("not a sound file FFmpeg reads: " + AvError(e));
+      throw ETrackUnreadable("not a sound file FFmpeg reads: " + AvErrorText(e));
     }
     if (int e = avformat_find_stream_info(Format, nullptr); e < 0)
-      throw ETrackUnreadable("its streams cannot be read: " + AvError(e));
+      throw ETrackUnreadable("its streams cannot be read: " + AvErrorText(e));
     const AVCodec* decoder = nullptr;
     Stream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (Stream < 0 || !decoder) throw ETrackUnreadable("it holds no sound FFmpeg can decode");
     Codec = avcodec_alloc_context3(decoder);
     if (!Codec) throw ETrackUnreadable("out of memory");
     if (int e = avcodec_parameters_to_context(Codec, Format->streams[Stream]->codecpar); e < 0)
-      throw ETrackUnreadable("its sound cannot be decoded: " + AvError(e));
+      throw ETrackUnreadable("its sound cannot be decoded: " + AvErrorText(e));
     if (int e = avcodec_open2(Codec, decoder, nullptr); e < 0)
-      throw ETrackUnreadable("its sound cannot be decoded: " + AvError(e));
+      throw ETrackUnreadable("its sound cannot be decoded: " + AvErrorText(e));
     if (Codec->sample_rate <= 0 || Codec->ch_layout.nb_channels <= 0)
       throw ETrackUnreadable("its sound has no rate or no channels");
     // A mono track is converted as mono and sounds on both sides at its own level, as

@@ -1,0 +1,331 @@
+#include "video/export/video_export.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "base/atomic_file.h"
+#include "compose/slide_compositor.h"
+#include "picture/picture_source.h"
+#include "video/frame_clock.h"
+#include "video/music_mix.h"
+#include "video/track_decoder.h"
+#include "video/video_writer.h"
+
+namespace qv {
+namespace {
+
+constexpr int kRate = TVideoWriter::kSampleRate;
+// Frames rendered ahead of the encoder: enough to keep both threads busy, few enough
+// that a 2160p video holds about 130 MB of them at most.
+constexpr size_t kQueuedFrames = 4;
+
+// The frames between the rendering thread and the encoder.
+class TFrameQueue {
+ public:
+  struct TItem {
+    QImage Image;
+    bool Same = false;  // the pixels of the frame before
+  };
+  // Blocks while the queue is full; false once the queue is stopped.
+  bool Push(TItem item) {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return FStopped || FItems.size() < kQueuedFrames; });
+    if (FStopped) return false;
+    FItems.push_back(std::move(item));
+    FChanged.notify_all();
+    return true;
+  }
+  // Blocks until a frame comes; false when the renderer has finished (or failed) and
+  // every frame is taken, or the queue is stopped.
+  bool Pop(TItem& item) {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return FStopped || FDone || !FItems.empty(); });
+    if (FStopped || FItems.empty()) return false;
+    item = std::move(FItems.front());
+    FItems.pop_front();
+    FChanged.notify_all();
+    return true;
+  }
+  // The renderer has no more frames (error: why, or null).
+  void Finish(std::exception_ptr error) {
+    std::lock_guard lock(FMutex);
+    FDone = true;
+    FError = std::move(error);
+    FChanged.notify_all();
+  }
+  // The encoder gives up: the renderer's next Push returns false.
+  void Stop() {
+    std::lock_guard lock(FMutex);
+    FStopped = true;
+    FItems.clear();
+    FChanged.notify_all();
+  }
+  std::exception_ptr Error() {
+    std::lock_guard lock(FMutex);
+    return FError;
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TItem> FItems;
+  bool FDone = false;
+  bool FStopped = false;
+  std::exception_ptr FError;
+};
+
+struct TRenderInput {
+  const TShowTimeline* Timeline = nullptr;
+  const TSSExeSettings* Settings = nullptr;
+  int OSClass = 0;
+  TPackageRef Package;
+  TVideoOptions Options;
+  int64_t Frames = 0;
+};
+
+// The seed of the random elements of the transition into slide i (dissolves, random
+// blocks), the same for every frame of that transition and in every run.
+uint32_t TransitionSeed(uint32_t seed, size_t slide) {
+  uint64_t x = (uint64_t(seed) << 32) ^ (slide + 1) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  return uint32_t(x);
+}
+
+// Renders every frame into the queue, on the rendering thread. The picture source is
+// made here, so that it lives and dies on the thread that uses it.
+void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
+  const TShowTimeline& t = *in.Timeline;
+  const QSize size(in.Options.Width, in.Options.Height);
+  TPictureSource::TOptions so;
+  so.Package = in.Package;
+  so.FitWithin = size;  // decoded no larger than the video needs
+  so.Workers = 1;
+  so.BudgetBytes = 48LL << 20;
+  so.WholeBudgetBytes = 0;
+  TPictureSource source(so);
+  TFrameCompositor compositor(*in.Settings, in.OSClass, size);
+
+  auto compose = [&](int slide) -> QImage {
+    if (slide < 0) return compositor.Blank();
+    const TDocumentPtr doc = source.Get(t.Slides[size_t(slide)].Record, TPictureLevel::Fitted);
+    return compositor.Slide(doc.get());
+  };
+  int shown = -2, from = -2;
+  QImage shownImage, fromImage;
+  qint64 lastKey = 0;
+  for (int64_t n = 0; n < in.Frames; ++n) {
+    const TFrameState st = FrameStateAt(t, n, in.Options.Fps);
+    if (st.Slide != shown) {
+      if (st.From == shown) {
+        fromImage = shownImage;
+      } else if (st.From != from) {
+        fromImage = compose(st.From);
+      }
+      from = st.From;
+      shownImage = compose(st.Slide);
+      shown = st.Slide;
+      // The next pictures are decoded while this one stands.
+      std::vector<TPictureWish> next;
+      for (size_t k = size_t(shown) + 1; k < t.Slides.size() && next.size() < 2; ++k)
+        next.push_back({t.Slides[k].Record, TPictureLevel::Fitted});
+      source.Preload(next);
+    }
+    const TTimelineSlide& slide = t.Slides[size_t(shown)];
+    TFrameQueue::TItem item;
+    if (st.Progress >= 1 || slide.Effect <= 0) {
+      item.Image = shownImage;
+    } else {
+      TFrameCompositor::Transition(slide.Effect, fromImage, shownImage, st.Progress,
+                                   TransitionSeed(in.Options.Seed, size_t(shown)), item.Image);
+    }
+    item.Same = item.Image.cacheKey() == lastKey;
+    lastKey = item.Image.cacheKey();
+    if (!queue.Push(std::move(item))) return;
+  }
+}
+
+// The music's tracks, decoded as the mixer reads them: a track read again from an
+// earlier place starts over, and only the tracks in use stay open.
+class TTrackPlayer {
+ public:
+  explicit TTrackPlayer(TTrackBytes bytes) : FBytes(std::move(bytes)) {}
+
+  size_t Read(int32_t record, int64_t fromFrame, float* out, size_t frames) {
+    TOpen* open = Open(record);
+    if (!open) return 0;
+    TTrackDecoder& d = *open->Decoder;
+    if (fromFrame < d.Position()) d.Rewind();
+    while (d.Position() < fromFrame) {  // a place ahead: skipped by reading
+      float scratch[2048];
+      const size_t want = size_t(std::min<int64_t>(fromFrame - d.Position(), 1024));
+      if (d.Read(scratch, want) == 0) return 0;
+    }
+    return d.Read(out, frames);
+  }
+
+ private:
+  struct TOpen {
+    int32_t Record = -1;
+    std::unique_ptr<TTrackDecoder> Decoder;
+  };
+  TOpen* Open(int32_t record) {
+    for (auto it = FOpen.begin(); it != FOpen.end(); ++it)
+      if (it->Record == record) {
+        std::rotate(FOpen.begin(), it, it + 1);  // most recently used first
+        return &FOpen.front();
+      }
+    TOpen open{record, nullptr};
+    try {
+      open.Decoder = std::make_unique<TTrackDecoder>(FBytes(record), kRate);
+    } catch (const std::exception&) {
+      return nullptr;  // a track that cannot be read is silent
+    }
+    FOpen.insert(FOpen.begin(), std::move(open));
+    if (FOpen.size() > 3) FOpen.pop_back();  // two overlap at a cross-fade
+    return &FOpen.front();
+  }
+  TTrackBytes FBytes;
+  std::vector<TOpen> FOpen;
+};
+
+TVideoFailure KindOfErrno(int err) {
+  return err == ENOSPC || err == EDQUOT ? TVideoFailure::NoSpace : TVideoFailure::Unwritable;
+}
+
+}  // namespace
+
+double TVideoProgress::SecondsLeft() const {
+  if (Frame <= 0 || Seconds <= 0) return -1;
+  return Seconds / double(Frame) * double(Frames - Frame);
+}
+
+TVideoPlan PlanVideo(TMediaCatalogue& catalogue, const TSSExeSettings& settings,
+                     const TVideoOptions& options, const TTrackBytes& tracks) {
+  TTimelineOptions to;
+  to.ManualSeconds = options.ManualSeconds;
+  to.Seed = options.Seed;
+  std::map<int32_t, int64_t> lengths;
+  if (tracks)
+    to.TrackDurationMs = [&](int32_t record) -> int64_t {
+      auto it = lengths.find(record);
+      if (it != lengths.end()) return it->second;
+      int64_t ms = 0;
+      try {
+        ms = MeasureTrackFrames(tracks(record), kRate) * 1000 / kRate;
+      } catch (const std::exception&) {
+        ms = 0;  // left out of the plan
+      }
+      return lengths[record] = ms;
+    };
+  TVideoPlan plan;
+  plan.Timeline = BuildTimeline(catalogue, settings, to);
+  plan.Frames = FrameCount(plan.Timeline.EndMs, options.Fps);
+  plan.DurationMs = plan.Frames * 1000 / options.Fps;
+  plan.Audio = !plan.Timeline.Music.Tracks.empty();
+  return plan;
+}
+
+TVideoPlan ExportVideo(TMediaCatalogue& catalogue, const TSSExeSettings& settings,
+                       const TVideoJob& job) {
+  const TVideoOptions& o = job.Options;
+  TVideoPlan plan = PlanVideo(catalogue, settings, o, job.Tracks);
+  if (plan.Timeline.Slides.empty() || plan.Frames <= 0)
+    throw EVideoExport(TVideoFailure::NoPictures, "the show holds no pictures");
+  auto cancelled = [&] { return job.Cancel && job.Cancel->load(); };
+
+  std::unique_ptr<TAtomicFile> file;
+  try {
+    file = std::make_unique<TAtomicFile>(job.OutPath, 0666);
+  } catch (const EFileWriteError& e) {
+    throw EVideoExport(KindOfErrno(e.Errno), e.what());
+  }
+  std::unique_ptr<TVideoWriter> writer;
+  try {
+    writer = std::make_unique<TVideoWriter>(file->TempPath(), o, plan.Audio);
+  } catch (const EVideoWrite& e) {
+    throw EVideoExport(e.NoSpace() ? TVideoFailure::NoSpace : TVideoFailure::Failed, e.what());
+  }
+
+  TRenderInput in;
+  in.Timeline = &plan.Timeline;
+  in.Settings = &settings;
+  in.OSClass = catalogue.OSClass();
+  in.Package = catalogue.Package();
+  in.Options = o;
+  in.Frames = plan.Frames;
+  TFrameQueue queue;
+  std::thread renderer([&] {
+    std::exception_ptr error;
+    try {
+      RenderFrames(in, queue);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    queue.Finish(error);
+  });
+  struct TJoin {
+    TFrameQueue& Queue;
+    std::thread& Thread;
+    ~TJoin() {
+      Queue.Stop();
+      if (Thread.joinable()) Thread.join();
+    }
+  } join{queue, renderer};
+
+  TTrackPlayer player(job.Tracks);
+  std::unique_ptr<TMusicMixer> mixer;
+  if (plan.Audio)
+    mixer = std::make_unique<TMusicMixer>(
+        plan.Timeline.Music, kRate, [&](int32_t record, int64_t from, float* out, size_t frames) {
+          return player.Read(record, from, out, frames);
+        });
+  std::vector<float> samples;
+  const auto start = std::chrono::steady_clock::now();
+  TVideoProgress progress;
+  progress.Frames = plan.Frames;
+  try {
+    for (int64_t n = 0; n < plan.Frames; ++n) {
+      if (cancelled()) throw EVideoExport(TVideoFailure::Cancelled, "cancelled");
+      TFrameQueue::TItem item;
+      if (!queue.Pop(item)) {
+        if (std::exception_ptr e = queue.Error()) std::rethrow_exception(e);
+        throw EVideoExport(TVideoFailure::Failed, "the frames stopped coming");
+      }
+      writer->WriteFrame(item.Image.constBits(), item.Image.bytesPerLine(), item.Same);
+      if (mixer) {
+        // The sound as far as the end of this frame, counted in samples.
+        const int64_t until = (n + 1) * kRate / o.Fps;
+        const size_t want = size_t(until - writer->SamplesWritten());
+        samples.assign(want * TMusicMixer::kChannels, 0.0f);
+        mixer->Mix(samples.data(), want);  // silence past the plan's end
+        writer->WriteAudio(samples.data(), want);
+      }
+      progress.Frame = n + 1;
+      progress.Seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (job.Progress) job.Progress(progress);
+    }
+    writer->Finish();
+    writer.reset();
+    if (cancelled()) throw EVideoExport(TVideoFailure::Cancelled, "cancelled");
+    file->Commit();
+  } catch (const EVideoWrite& e) {
+    throw EVideoExport(e.NoSpace() ? TVideoFailure::NoSpace : TVideoFailure::Failed, e.what());
+  } catch (const EFileWriteError& e) {
+    throw EVideoExport(e.NoSpace() ? TVideoFailure::NoSpace : TVideoFailure::Failed, e.what());
+  }
+  return plan;
+}
+
+}  // namespace qv
