@@ -11,6 +11,9 @@
 #include "base/text_codec.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
+#ifdef QV_HAVE_UI
+#include "video/export/video_export.h"
+#endif
 #include "tools/show_runtime.h"
 
 namespace qv::pack {
@@ -59,6 +62,37 @@ int PrintLicences(const std::string& show) {
   }
   return 0;
 }
+
+#ifdef QV_HAVE_UI
+// What the show makes as a video (quorvex-pack video): its length, one pass through the
+// pictures as the player shows them, and the expected size at the usual choices.
+void PrintVideoSummary(const TOpenOptions& opt) {
+  TShowSession session;
+  if (!OpenShowSession(session, opt.File, opt.Password).empty()) return;
+  const TVideoOptions options;
+  const TVideoPlan plan = PlanVideo(session.Catalogue(), *session.Settings(), options, nullptr);
+  if (plan.Frames <= 0) return;
+  const bool music = session.Catalogue().MusicCount() > 0;
+  const int64_t s = (plan.DurationMs + 500) / 1000;
+  std::printf("as a video (quorvex-pack video SHOW --out FILE.mp4):\n");
+  std::printf("  length:    %lld:%02lld, one pass through %zu pictures%s%s\n", (long long)(s / 60),
+              (long long)(s % 60), plan.Timeline.Slides.size(),
+              session.Settings()->SS_DelayTime == 0 ? ", 5 s each (--seconds)" : "",
+              music ? ", with music" : "");
+  for (const auto& [name, w, h, format] :
+       {std::tuple{"720p MP4", 1280, 720, TVideoFormat::Mp4},
+        std::tuple{"1080p MP4", 1920, 1080, TVideoFormat::Mp4},
+        std::tuple{"2160p MP4", 3840, 2160, TVideoFormat::Mp4},
+        std::tuple{"1080p WebM", 1920, 1080, TVideoFormat::WebM}}) {
+    TVideoOptions o;
+    o.Width = w;
+    o.Height = h;
+    o.Format = format;
+    std::printf("  %-10s about %s\n", name,
+                SizeToText(" ", EstimateVideoBytes(o, plan.DurationMs, music)).c_str());
+  }
+}
+#endif
 
 int CmdInfo(const TArgs& argsIn) {
   TArgs args = argsIn;
@@ -188,6 +222,9 @@ int CmdInfo(const TArgs& argsIn) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+#ifdef QV_HAVE_UI
+  if (opt.Package) PrintVideoSummary(opt);
+#endif
   return 0;
 }
 

@@ -134,22 +134,10 @@ int CmdVideo(const TArgs& argsIn) {
   std::error_code ec;
   const std::string show = std::filesystem::absolute(args[0], ec).lexically_normal().string();
   if (ec || !std::filesystem::is_regular_file(show, ec)) return Fail(args[0] + ": no such file");
-  // The show's own databases ask for its password through the prompt; the password
-  // given on the command line answers it, and nothing is typed otherwise.
   const std::optional<std::string> password = opt.Password;
-  SetPasswordPrompt([password](const std::string&) { return password; });
   TShowSession session;
-  session.Open(show, [] { return true; });
-  switch (session.Result()) {
-    case TStartupResult::Ok:
-      break;
-    case TStartupResult::AccessDenied:
-    case TStartupResult::Cancelled:
-      return Fail(args[0] + ": " + std::string(msg::kAccessDenied) +
-                  (password ? " (wrong password)" : " (the show needs a password)"));
-    default:
-      return Fail(args[0] + ": 应用程序已损坏！");
-  }
+  if (const std::string why = OpenShowSession(session, show, password); !why.empty())
+    return Fail(args[0] + ": " + why);
 
   std::map<std::string, std::string> passwords;
   if (password) passwords[show] = *password;

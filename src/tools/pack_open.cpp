@@ -83,4 +83,20 @@ std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+std::string OpenShowSession(TShowSession& session, const std::string& show,
+                            const std::optional<std::string>& password) {
+  SetPasswordPrompt([password](const std::string&) { return password; });
+  session.Open(show, [] { return true; });
+  switch (session.Result()) {
+    case TStartupResult::Ok:
+      return "";
+    case TStartupResult::AccessDenied:
+    case TStartupResult::Cancelled:
+      return std::string(msg::kAccessDenied) +
+             (password ? " (wrong password)" : " (the show needs a password)");
+    default:
+      return "应用程序已损坏！";
+  }
+}
+
 }  // namespace qv::pack

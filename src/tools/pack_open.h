@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/show_session.h"
 #include "db/database.h"
 #include "tools/pack_commands.h"
 
@@ -30,6 +31,13 @@ bool TakeOpenOptions(TArgs& args, TOpenOptions& opt);
 // checked. Raises EDatabaseError ("应用程序已损坏！" for a package whose trailer fails the
 // check, "访问被拒绝" for a missing or wrong password).
 std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool readOnly = true);
+
+// Opens the show file as the player opens it (its settings record and a catalogue over
+// its package), the password answering the show's prompt (none: nothing is typed).
+// Returns "" when it opened, else what to tell the user: "应用程序已损坏！" or "访问被拒绝"
+// with the reason.
+std::string OpenShowSession(TShowSession& session, const std::string& show,
+                            const std::optional<std::string>& password);
 
 // Lower-case hexadecimal SHA-256 of bytes.
 std::string Sha256Hex(const std::vector<uint8_t>& bytes);

@@ -66,11 +66,11 @@ const char* FormatName(TVideoFormat format) {
 }
 
 int64_t EstimateVideoBytes(const TVideoOptions& o, int64_t durationMs, bool withAudio) {
-  // A slideshow holds still most of the time: about 0.03 bits per pixel and frame at the
+  // A slideshow holds still most of the time: about 0.02 bits per pixel and frame at the
   // default quality, halving every 6 steps of the rate factor.
   const int q = o.Quality < 0 ? DefaultQuality(o.Format) : o.Quality;
   const double step = o.Format == TVideoFormat::Mp4 ? 6.0 : 8.0;
-  const double bitsPerPixel = 0.03 * std::pow(2.0, (DefaultQuality(o.Format) - q) / step);
+  const double bitsPerPixel = 0.02 * std::pow(2.0, (DefaultQuality(o.Format) - q) / step);
   const double seconds = std::max<int64_t>(0, durationMs) / 1000.0;
   const double videoBits = bitsPerPixel * o.Width * o.Height * o.Fps * seconds;
   const double audioBits =

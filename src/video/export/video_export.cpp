@@ -25,8 +25,12 @@ namespace {
 
 constexpr int kRate = TVideoWriter::kSampleRate;
 // Frames rendered ahead of the encoder: enough to keep both threads busy, few enough
-// that a 2160p video holds about 130 MB of them at most.
-constexpr size_t kQueuedFrames = 4;
+// that a 2160p video holds about 100 MB of them at most.
+constexpr size_t kQueuedFrames = 3;
+// Transition frames are drawn into a ring of buffers one longer than the queue and the
+// frame being encoded, so that a buffer comes round again only once the encoder let
+// go of it and is drawn into without a new allocation.
+constexpr size_t kFrameBuffers = kQueuedFrames + 2;
 
 // The frames between the rendering thread and the encoder.
 class TFrameQueue {
@@ -111,7 +115,7 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   so.Package = in.Package;
   so.FitWithin = size;  // decoded no larger than the video needs
   so.Workers = 1;
-  so.BudgetBytes = 48LL << 20;
+  so.BudgetBytes = 32LL << 20;
   so.WholeBudgetBytes = 0;
   TPictureSource source(so);
   TFrameCompositor compositor(*in.Settings, in.OSClass, size);
@@ -124,6 +128,8 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   int shown = -2, from = -2;
   QImage shownImage, fromImage;
   qint64 lastKey = 0;
+  std::vector<QImage> buffers(kFrameBuffers);
+  size_t nextBuffer = 0;
   for (int64_t n = 0; n < in.Frames; ++n) {
     const TFrameState st = FrameStateAt(t, n, in.Options.Fps);
     if (st.Slide != shown) {
@@ -146,8 +152,10 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
     if (st.Progress >= 1 || slide.Effect <= 0) {
       item.Image = shownImage;
     } else {
+      QImage& buffer = buffers[nextBuffer++ % kFrameBuffers];
       TFrameCompositor::Transition(slide.Effect, fromImage, shownImage, st.Progress,
-                                   TransitionSeed(in.Options.Seed, size_t(shown)), item.Image);
+                                   TransitionSeed(in.Options.Seed, size_t(shown)), buffer);
+      item.Image = buffer;
     }
     item.Same = item.Image.cacheKey() == lastKey;
     lastKey = item.Image.cacheKey();
