@@ -1,6 +1,11 @@
 // The ports the browser's logic works through. The window (browser/window) implements
 // them over the image view, the thumbnail strip, the panels and the catalogue; the
 // tests implement them with fakes. Coordinates are view pixels unless said otherwise.
+//
+// The logic owns the view's geometry (zoom, scroll, the mouse mode and the cursor):
+// it tells the view what to draw and never asks it back. The view reports only what it
+// changed by itself (a pan drag, a select-zoom rectangle, a new size), through the
+// logic's ImageViewViewChange and ViewResized.
 #pragma once
 
 #include <cstdint>
@@ -8,49 +13,27 @@
 #include <vector>
 
 #include "app/mouse_cursor.h"
-#include "app/picture_facts.h"
+#include "view/viewport.h"
 
 namespace qv {
 
 enum class TViewMouseMode { Pan, SelectZoom, None };
 
-// The big image view.
+// The big image view: draws what the logic tells it.
 class TBrowserView {
  public:
   virtual ~TBrowserView() = default;
-  // The picture the view holds; the blank picture is 1 x 1.
-  virtual int PictureWidth() const = 0;
-  virtual int PictureHeight() const = 0;
-  virtual bool HasAlpha() const = 0;
-  virtual const TPictureFacts& Facts() const = 0;
-  virtual int ClientWidth() const = 0;
-  virtual int ClientHeight() const = 0;
-  virtual double Zoom() const = 0;
-  virtual void SetZoom(double percent) = 0;
-  // Zooms so that the picture point under (x, y) stays there.
-  virtual void ZoomAbout(double percent, int x, int y) = 0;
-  // Scroll offsets in screen pixels; the view clamps them (0 is the top, 1000000 the
-  // bottom).
-  virtual int ScrollX() const = 0;
-  virtual int ScrollY() const = 0;
-  virtual void SetScroll(int x, int y) = 0;
-  virtual TViewMouseMode MouseMode() const = 0;
+  // Draws the picture at percent with the scroll position scroll (screen pixels, as
+  // TViewport measures them: the logic's viewport, already clamped). The view does not
+  // report this change back.
+  virtual void SetZoomScroll(double percent, TViewPoint scroll) = 0;
   virtual void SetMouseMode(TViewMouseMode m) = 0;
-  virtual TMouseCursor Cursor() const = 0;
   virtual void SetCursor(TMouseCursor cursor) = 0;
   virtual bool HasFocus() const = 0;
   virtual void SetFocus() = 0;
   // Painting hold: the view repaints once when the last hold is released.
   virtual void LockPainting() = 0;
   virtual void UnlockPainting() = 0;
-  // Whether (x, y) lies inside the select-zoom rectangle being dragged.
-  virtual bool SelectionContains(int x, int y) const = 0;
-  // The picture point under the view point (x, y), in picture pixels.
-  virtual void ScreenToPicture(int x, int y, double& px, double& py) const = 0;
-  // The picture of a step stands at its opening zoom: the view may now fetch the
-  // sharper copy that zoom needs (the whole picture when it shows more than the fitted
-  // copy holds).
-  virtual void ZoomSettled() = 0;
 };
 
 // The window around the view: the strip, the panels, the busy cursor, closing. The
@@ -94,14 +77,42 @@ class TBrowserFrame {
   virtual void Close() = 0;
 };
 
-// The catalogue as the browser uses it.
+// How much of a picture the view should hold: the copy fitted to the screen, or every
+// pixel (when the zoom shows more than the fitted copy holds, and for the magnifier).
+enum class TBrowserLevel { Fitted, Whole };
+
+// What the view holds after a picture was shown.
+struct TShownPicture {
+  // The whole picture's size, in picture pixels; the blank picture is 1 x 1.
+  int Width = 1, Height = 1;
+  // The width of the pixels held: the fitted copy's, the whole picture's, or the
+  // thumbnail's that stands in.
+  int HeldWidth = 1;
+  bool Alpha = false;
+  // The strip's thumbnail stands in until a worker has decoded the picture; the
+  // picture then comes with TFullScreenLogic::PictureArrived.
+  bool StandIn = false;
+};
+
+// A position of the play order to decode ahead, at a level.
+struct TPositionWish {
+  int Position = 0;
+  TBrowserLevel Level = TBrowserLevel::Fitted;
+  bool operator==(const TPositionWish&) const = default;
+};
+
+// The catalogue as the browser uses it: positions of the play order.
 class TBrowserCatalogue {
  public:
   virtual ~TBrowserCatalogue() = default;
-  // Loads image position index into the view (blank when it does not decode).
-  virtual void LoadImage(int index) = 0;
+  // Shows image position in the view (blank when it does not decode) and says what the
+  // view holds. Fitted: the copy fitted to the screen when it was decoded ahead, else the
+  // thumbnail standing in until a worker has decoded it (the first picture of the window
+  // is decoded at once). Whole, for the position shown: the whole picture is asked for and
+  // swaps in without moving when decoded; what is held is unchanged until then.
+  virtual TShownPicture ShowPosition(int position, TBrowserLevel level) = 0;
   // The positions likely to be shown next, most likely first: decoded ahead.
-  virtual void Preload(const std::vector<int>& indices) = 0;
+  virtual void Preload(const std::vector<TPositionWish>& wishes) = 0;
   virtual int ImageCount() const = 0;
   virtual std::string CurFileName() const = 0;
   virtual int64_t CurFileSize() const = 0;

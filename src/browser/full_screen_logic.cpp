@@ -28,6 +28,8 @@ TFullScreenLogic::TFullScreenLogic(TBrowserView& view, TBrowserFrame& frame,
                                    TBrowserCatalogue& catalogue, TBrowserOptions options,
                                    const TTimerFactory& timers)
     : FView(view), FFrame(frame), FCatalogue(catalogue), FOptions(options) {
+  // The zoom is always set: the browser's view never fits by itself.
+  FViewport.SetFitMode(false);
   FTopTimer = timers();
   FRegularTimer = timers();
   FTopTimer->SetInterval(0);
@@ -52,7 +54,16 @@ void TFullScreenLogic::WindowResized(int width, int height) {
   });
 }
 
+void TFullScreenLogic::ViewResized(int widthPx, int heightPx, double pixelRatio) {
+  FPixelRatio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+  SwallowFailures([&] {
+    FViewport.SetView(widthPx, heightPx);
+    ShowViewport();
+  });
+}
+
 void TFullScreenLogic::FormShow() {
+  SwallowFailures([&] { FView.SetMouseMode(FMouseMode); });
   if (FFrame.ThumbnailCount() > 0)
     SelectThumbnail(0, true);
   else
@@ -78,16 +89,17 @@ void TFullScreenLogic::ListViewChange(int index) {
     CurIndex = index;
     FView.LockPainting();
     SwallowFailures([&] {
-      FCatalogue.LoadImage(CurIndex);
+      TakePicture(FCatalogue.ShowPosition(CurIndex, TBrowserLevel::Fitted));
       MagnifiedCopyValid = false;
       ApplyOpenZoom();
-      FView.ZoomSettled();
+      // The view draws the opening zoom; the whole picture is asked for when it needs it.
+      ShowViewport(true);
       if (InfoPanelShown())
         FillInfoPanel();
       else
         InfoDirty = true;
       // The neighbours in the direction of travel decode while this one is looked at.
-      FCatalogue.Preload(PreloadPositions(previous, CurIndex, FCatalogue.ImageCount()));
+      FCatalogue.Preload(PreloadWishes(previous));
     });
     FView.UnlockPainting();
   }
@@ -95,27 +107,47 @@ void TFullScreenLogic::ListViewChange(int index) {
   FFrame.EndBusy();
 }
 
+void TFullScreenLogic::TakePicture(const TShownPicture& shown) {
+  FShown = shown;
+  FWholeAsked = false;
+  FViewport.SetPicture(shown.Width, shown.Height);
+}
+
 void TFullScreenLogic::ApplyOpenZoom() {
   switch (FOptions.BestFitWhenOpen) {
     case 0:
-      if (FView.Zoom() != 100) FView.SetZoom(100);
-      FView.SetScroll(0, 0);
+      FViewport.SetZoomScroll(100, {0, 0});
       break;
     case 5:
       break;
     default: {
       const double f = FitZoom();
-      if (FView.Zoom() != f) FView.SetZoom(f);
+      if (FViewport.Zoom() != f) ZoomViewportAboutCentre(f);
     }
   }
 }
 
-void TFullScreenLogic::PictureArrived(bool sizeChanged) {
+std::vector<TPositionWish> TFullScreenLogic::PreloadWishes(int previous) const {
+  const std::vector<int> positions = PreloadPositions(previous, CurIndex, FCatalogue.ImageCount());
+  // Zoomed in beyond the fitted copy, the next picture will be wanted whole too.
+  const bool whole = WishedLevel() == TBrowserLevel::Whole;
+  std::vector<TPositionWish> wishes;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    wishes.push_back({positions[i], TBrowserLevel::Fitted});
+    if (i == 0 && whole) wishes.push_back({positions[i], TBrowserLevel::Whole});
+  }
+  return wishes;
+}
+
+void TFullScreenLogic::PictureArrived(const TShownPicture& shown) {
   if (CurIndex < 0) return;
   FView.LockPainting();
   SwallowFailures([&] {
+    const bool sizeChanged = shown.Width != FShown.Width || shown.Height != FShown.Height;
+    TakePicture(shown);
     MagnifiedCopyValid = false;
     if (sizeChanged) ApplyOpenZoom();
+    ShowViewport(true);
     if (InfoPanelShown())
       FillInfoPanel();
     else
@@ -151,37 +183,103 @@ void TFullScreenLogic::BrowsePrevious() {
   if (CurIndex > 0) SelectThumbnail(CurIndex - 1, true);
 }
 
+// ---------------------------------------------------------------- viewport
+
+void TFullScreenLogic::ShowViewport(bool force) {
+  const double zoom = FViewport.Zoom();
+  const TViewPoint scroll = FViewport.Scroll();
+  const bool changed = zoom != FToldZoom || scroll != FToldScroll;
+  if (changed || force) {
+    FToldZoom = zoom;
+    FToldScroll = scroll;
+    FView.SetZoomScroll(zoom, scroll);
+  }
+  if (changed)
+    ViewMoved();
+  else
+    AskLevel();
+}
+
+void TFullScreenLogic::ViewMoved() {
+  if (Cursor() != TMouseCursor::None) UpdateCursor();
+  AskLevel();
+}
+
+TBrowserLevel TFullScreenLogic::WishedLevel() const {
+  if (CurIndex < 0 || FShown.StandIn) return TBrowserLevel::Fitted;
+  const bool fewer =
+      FShown.HeldWidth < FViewport.PictureWidth() && FViewport.ScaledWidth() > FShown.HeldWidth;
+  return fewer ? TBrowserLevel::Whole : TBrowserLevel::Fitted;
+}
+
+void TFullScreenLogic::AskLevel() {
+  if (FWholeAsked || WishedLevel() != TBrowserLevel::Whole) return;
+  FWholeAsked = true;
+  FCatalogue.ShowPosition(CurIndex, TBrowserLevel::Whole);
+}
+
+void TFullScreenLogic::ImageViewViewChange(double zoom, TViewPoint scroll) {
+  SwallowFailures([&] {
+    FViewport.SetZoomScroll(zoom, scroll);
+    // The view shows what it reported; should the viewport's clamp differ, the view is
+    // told the viewport's.
+    FToldZoom = zoom;
+    FToldScroll = scroll;
+    if (FViewport.Zoom() != zoom || FViewport.Scroll() != scroll)
+      ShowViewport();
+    else
+      ViewMoved();
+  });
+}
+
+void TFullScreenLogic::SetMouseMode(TViewMouseMode mode) {
+  FMouseMode = mode;
+  if (mode != TViewMouseMode::Pan) FDragging = false;
+  FView.SetMouseMode(mode);
+}
+
 // ---------------------------------------------------------------- zoom
 
 double TFullScreenLogic::FitZoom() const {
   return SwallowFailuresOr(100.0, "FitZoom", [&] {
-    return qv::FitZoom(FView.PictureWidth(), FView.PictureHeight(), FView.ClientWidth(),
-                       FView.ClientHeight(), FOptions.BestFitWhenOpen);
+    return qv::FitZoom(FViewport.PictureWidth(), FViewport.PictureHeight(), FViewport.ViewWidth(),
+                       FViewport.ViewHeight(), FOptions.BestFitWhenOpen);
   });
 }
 
 double TFullScreenLogic::WholeImageZoom() const {
   return SwallowFailuresOr(0.0, "WholeImageZoom", [&] {
-    return qv::WholeImageZoom(FView.PictureWidth(), FView.PictureHeight(), FView.ClientWidth(),
-                              FView.ClientHeight());
+    return qv::WholeImageZoom(FViewport.PictureWidth(), FViewport.PictureHeight(),
+                              FViewport.ViewWidth(), FViewport.ViewHeight());
   });
 }
 
 bool TFullScreenLogic::WholeVisible(double tolerance) const {
-  return WholeImageZoom() + tolerance >= FView.Zoom();
+  return WholeImageZoom() + tolerance >= FViewport.Zoom();
 }
 
 bool TFullScreenLogic::HoldsPicture() const {
-  return FView.PictureWidth() >= 2 || FView.PictureHeight() >= 2;
+  return FViewport.PictureWidth() >= 2 || FViewport.PictureHeight() >= 2;
+}
+
+void TFullScreenLogic::ZoomViewportAboutCentre(double percent) {
+  FViewport.ZoomAt(percent,
+                   {double(FViewport.ViewWidth() / 2), double(FViewport.ViewHeight() / 2)});
 }
 
 void TFullScreenLogic::ZoomAboutCentre(double percent) {
-  FView.ZoomAbout(percent, FView.ClientWidth() / 2, FView.ClientHeight() / 2);
+  ZoomViewportAboutCentre(percent);
+  ShowViewport();
+}
+
+void TFullScreenLogic::ScrollTo(double x, double y) {
+  FViewport.SetScroll({x, y});
+  ShowViewport();
 }
 
 void TFullScreenLogic::ZoomIn() {
   SwallowFailures([&] {
-    const double z = FView.Zoom();
+    const double z = FViewport.Zoom();
     const double next = ZoomInStop(z, FitZoom());
     if (next != z) ZoomAboutCentre(next);
   });
@@ -189,7 +287,7 @@ void TFullScreenLogic::ZoomIn() {
 
 void TFullScreenLogic::ZoomOut() {
   SwallowFailures([&] {
-    const double z = FView.Zoom();
+    const double z = FViewport.Zoom();
     const double next = ZoomOutStop(z, FitZoom());
     if (next != z) ZoomAboutCentre(next);
   });
@@ -204,17 +302,16 @@ void TFullScreenLogic::ZoomTo(double percent) {
 void TFullScreenLogic::ZoomToFit() {
   SwallowFailures([&] {
     const double f = FitZoom();
-    if (FView.Zoom() != f) FView.SetZoom(f);
+    if (FViewport.Zoom() != f) ZoomAboutCentre(f);
   });
 }
 
 void TFullScreenLogic::UpdateCursor() {
   SwallowFailures([&] {
     if (!FView.HasFocus()) return;
-    const TViewMouseMode mode = FView.MouseMode();
-    if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
+    if (FMouseMode != TViewMouseMode::Pan && FMouseMode != TViewMouseMode::None) return;
     using enum TMouseCursor;
-    const TMouseCursor c = FView.Cursor();
+    const TMouseCursor c = Cursor();
     // Any other cursor (the closed hand of a drag) is left alone.
     if (WholeVisible(kWholeZoomTolerance)) {
       if (c == Default || c == OpenHand || c == Zoom || c == OwnCross || c == HourGlass ||
@@ -228,11 +325,17 @@ void TFullScreenLogic::UpdateCursor() {
 }
 
 void TFullScreenLogic::SetViewCursor(TMouseCursor cursor) {
-  if (FView.Cursor() != cursor) FView.SetCursor(cursor);
+  if (Cursor() == cursor) return;
+  FCursor = cursor;
+  FView.SetCursor(cursor);
+}
+
+TMouseCursor TFullScreenLogic::Cursor() const {
+  return FDragging ? TMouseCursor::ClosedHand : FCursor;
 }
 
 void TFullScreenLogic::ScrollBy(int dx, int dy) {
-  FView.SetScroll(FView.ScrollX() + dx, FView.ScrollY() + dy);
+  ScrollTo(FViewport.Scroll().X + dx, FViewport.Scroll().Y + dy);
 }
 
 // ---------------------------------------------------------------- view events
@@ -244,8 +347,8 @@ void TFullScreenLogic::RunCommand(TBrowserCommand command, TKey key) {
       FFrame.Close();
       break;
     case SelectZoomMode:
-      if (FView.MouseMode() != TViewMouseMode::SelectZoom) {
-        FView.SetMouseMode(TViewMouseMode::SelectZoom);
+      if (FMouseMode != TViewMouseMode::SelectZoom) {
+        SetMouseMode(TViewMouseMode::SelectZoom);
         SetViewCursor(TMouseCursor::OwnCross);
       }
       break;
@@ -254,8 +357,8 @@ void TFullScreenLogic::RunCommand(TBrowserCommand command, TKey key) {
         BrowseNext();
       } else {
         const double f = FitZoom();
-        if (FView.Zoom() != f)
-          FView.SetZoom(f);
+        if (FViewport.Zoom() != f)
+          ZoomAboutCentre(f);
         else
           BrowseNext();
       }
@@ -288,9 +391,9 @@ void TFullScreenLogic::RunCommand(TBrowserCommand command, TKey key) {
       ScrollBy(kScrollKeyStep, 0);
       break;
     case ZoomTo100OrScrollUp: {
-      const double z = FView.Zoom();
-      const double t =
-          std::min(kMaxZoom, 100.0 * FView.ClientHeight() / std::max(1, FView.PictureHeight()));
+      const double z = FViewport.Zoom();
+      const double t = std::min(
+          kMaxZoom, 100.0 * FViewport.ViewHeight() / std::max(1, FViewport.PictureHeight()));
       if (t >= z && z < 100)
         ZoomAboutCentre(100);
       else
@@ -307,10 +410,10 @@ void TFullScreenLogic::RunCommand(TBrowserCommand command, TKey key) {
       ScrollBy(0, kScrollPageStep);
       break;
     case ScrollTop:
-      FView.SetScroll(FView.ScrollX(), 0);
+      ScrollTo(FViewport.Scroll().X, 0);
       break;
     case ScrollBottom:
-      FView.SetScroll(FView.ScrollX(), kScrollBottom);
+      ScrollTo(FViewport.Scroll().X, kScrollBottom);
       break;
     case ZoomIn:
       this->ZoomIn();
@@ -363,7 +466,7 @@ void TFullScreenLogic::ImageViewKeyDown(TKey key, TModifiers modifiers) {
 void TFullScreenLogic::ImageViewKeyUp(TKey key, TModifiers) {
   if (key != TKey::Control) return;
   SwallowFailures([&] {
-    FView.SetMouseMode(TViewMouseMode::Pan);
+    SetMouseMode(TViewMouseMode::Pan);
     SetViewCursor(WholeVisible(0) ? TMouseCursor::Magnifier : TMouseCursor::OpenHand);
   });
 }
@@ -379,18 +482,20 @@ void TFullScreenLogic::ImageViewMouseWheel(bool down, TModifiers modifiers) {
 void TFullScreenLogic::ImageViewMouseDown(TMouseButton button, int x, int y) {
   if (button != TMouseButton::Left) return;
   SwallowFailures([&] {
-    const TViewMouseMode mode = FView.MouseMode();
-    if (mode != TViewMouseMode::Pan && mode != TViewMouseMode::None) return;
-    if (FView.Zoom() > 200)
-      FView.SetMouseMode(TViewMouseMode::Pan);
-    else if (WholeVisible(kWholeZoomTolerance) && !FView.SelectionContains(x, y))
+    // In select-zoom mode the view drags its rectangle itself; outside it there is no
+    // rectangle a press could fall in.
+    if (FMouseMode != TViewMouseMode::Pan && FMouseMode != TViewMouseMode::None) return;
+    if (FViewport.Zoom() <= 200 && WholeVisible(kWholeZoomTolerance)) {
       StartMagnifier(x, y);
-    else
-      FView.SetMouseMode(TViewMouseMode::Pan);
+    } else {
+      SetMouseMode(TViewMouseMode::Pan);
+      FDragging = true;  // the view drags the picture from this press
+    }
   });
 }
 
 void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TModifiers modifiers) {
+  if (!buttons) FDragging = false;
   SwallowFailures([&] {
     if (!FView.HasFocus()) FView.SetFocus();
   });
@@ -420,13 +525,13 @@ void TFullScreenLogic::ImageViewMouseMove(int x, int y, bool buttons, TModifiers
         }
       }
     }
-    if (MagnifierOn && FView.MouseMode() == TViewMouseMode::None) {
+    if (MagnifierOn && FMouseMode == TViewMouseMode::None) {
       MagnifierX = x;
       MagnifierY = y;
       FFrame.RepaintMagnifier();
-      double px = -1, py = -1;
-      FView.ScreenToPicture(x, y, px, py);
-      if (px >= 0 && py >= 0 && px <= FView.PictureWidth() && py <= FView.PictureHeight()) {
+      const TViewPoint p = FViewport.ScreenToPicture({x * FPixelRatio, y * FPixelRatio});
+      if (p.X >= 0 && p.Y >= 0 && p.X <= FViewport.PictureWidth() &&
+          p.Y <= FViewport.PictureHeight()) {
         if (!FMagnifierShown) {
           ShowMagnifier(true);
           FFrame.ClipCursorToImage(true);
@@ -446,15 +551,12 @@ void TFullScreenLogic::ImageViewMouseUp(TMouseButton button, int, int) {
     FFrame.Close();
     return;
   }
+  FDragging = false;
   SwallowFailures([&] { EndMagnifier(); });
 }
 
 void TFullScreenLogic::ImageViewDblClick() {
   FFrame.Close();
-}
-
-void TFullScreenLogic::ImageViewViewChange() {
-  if (FView.Cursor() != TMouseCursor::None) UpdateCursor();
 }
 
 // ---------------------------------------------------------------- panels
@@ -507,13 +609,13 @@ void TFullScreenLogic::FillInfoPanel() {
 // ---------------------------------------------------------------- magnifier
 
 double TFullScreenLogic::MagnifierFactor() const {
-  return qv::MagnifierFactor(FView.PictureWidth(), FView.PictureHeight(), FView.Zoom());
+  return qv::MagnifierFactor(FViewport.PictureWidth(), FViewport.PictureHeight(), FViewport.Zoom());
 }
 
 void TFullScreenLogic::BuildMagnifiedCopy(bool force) {
   if (!force && MagnifiedCopyValid) return;
   const double f = MagnifierFactor();
-  if (!MagnifierNeedsCopy(f, FView.HasAlpha())) {
+  if (!MagnifierNeedsCopy(f, FShown.Alpha)) {
     MagnifiedCopyValid = true;
     return;
   }
@@ -527,11 +629,11 @@ void TFullScreenLogic::BuildMagnifiedCopy(bool force) {
 void TFullScreenLogic::StartMagnifier(int x, int y) {
   if (StripShown()) PutStripAway();
   SetViewCursor(TMouseCursor::None);
-  FView.SetMouseMode(TViewMouseMode::None);
+  SetMouseMode(TViewMouseMode::None);
   MagnifierOn = true;
   MagnifierX = x;
   MagnifierY = y;
-  if (!MagnifiedCopyValid && MagnifierNeedsCopy(MagnifierFactor(), FView.HasAlpha()))
+  if (!MagnifiedCopyValid && MagnifierNeedsCopy(MagnifierFactor(), FShown.Alpha))
     BuildMagnifiedCopy(false);
   ShowMagnifier(true);
   FFrame.ClipCursorToImage(true);
@@ -541,7 +643,7 @@ void TFullScreenLogic::EndMagnifier() {
   if (!MagnifierOn) return;
   MagnifierOn = false;
   if (FMagnifierShown) {
-    if (FView.MouseMode() == TViewMouseMode::None) SetViewCursor(TMouseCursor::Magnifier);
+    if (FMouseMode == TViewMouseMode::None) SetViewCursor(TMouseCursor::Magnifier);
     ShowMagnifier(false);
     FFrame.ClipCursorToImage(false);
   }

@@ -1,61 +1,54 @@
-// Fakes of the browser's ports: a view with a settable picture and zoom, a frame that
-// records where the logic put the strip and the panels, and a catalogue of images
-// of known sizes. Selecting a thumbnail feeds the change back to the logic, as the
-// real strip does.
+// Fakes of the browser's ports: a view that records what the logic told it to draw, a
+// frame that records where the logic put the strip and the panels, and a catalogue of
+// images of known sizes that shows each fitted to a 1280 x 1024 screen. Selecting a
+// thumbnail feeds the change back to the logic, as the real strip does.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/full_screen_logic.h"
 #include "support/fake_timer.h"
+#include "view/fit_rule.h"
 
 namespace qv::test {
 
+// Draws nothing: keeps what it was told last. UserMoves is the view moving the picture
+// by itself (a drag, a select-zoom rectangle), which it reports to the logic.
 class TFakeView : public TBrowserView {
  public:
-  int PicW = 1, PicH = 1;
-  bool Alpha = false;
-  TPictureFacts FactsValue;
-  int W = 1280, H = 1024;
-  double ZoomValue = 100;
-  int SX = 0, SY = 0;
-  TViewMouseMode Mode = TViewMouseMode::Pan;
-  TMouseCursor CursorValue = TMouseCursor::Default;
+  TFullScreenLogic* Logic = nullptr;
+  double Zoom = 100;
+  TViewPoint Scroll;
+  int Tells = 0;
+  TViewMouseMode Mode = TViewMouseMode::None;
+  TMouseCursor Cursor = TMouseCursor::Default;
+  int CursorSets = 0;
   bool Focus = true;
   int Locks = 0, Repaints = 0;
-  bool InSelection = false;
-  // The picture is shown at ZoomValue with its top left at the view's top left.
-  int PictureWidth() const override { return PicW; }
-  int PictureHeight() const override { return PicH; }
-  bool HasAlpha() const override { return Alpha; }
-  const TPictureFacts& Facts() const override { return FactsValue; }
-  int ClientWidth() const override { return W; }
-  int ClientHeight() const override { return H; }
-  double Zoom() const override { return ZoomValue; }
-  void SetZoom(double z) override { ZoomValue = z; }
-  void ZoomAbout(double z, int, int) override { ZoomValue = z; }
-  int ScrollX() const override { return SX; }
-  int ScrollY() const override { return SY; }
-  void SetScroll(int x, int y) override { SX = x, SY = y; }
-  TViewMouseMode MouseMode() const override { return Mode; }
+
+  void SetZoomScroll(double z, TViewPoint s) override {
+    Zoom = z;
+    Scroll = s;
+    ++Tells;
+  }
   void SetMouseMode(TViewMouseMode m) override { Mode = m; }
-  TMouseCursor Cursor() const override { return CursorValue; }
-  void SetCursor(TMouseCursor c) override { CursorValue = c; }
+  void SetCursor(TMouseCursor c) override {
+    Cursor = c;
+    ++CursorSets;
+  }
   bool HasFocus() const override { return Focus; }
   void SetFocus() override { Focus = true; }
   void LockPainting() override { ++Locks; }
   void UnlockPainting() override {
     if (--Locks == 0) ++Repaints;
   }
-  bool SelectionContains(int, int) const override { return InSelection; }
-  void ScreenToPicture(int x, int y, double& px, double& py) const override {
-    px = (x + SX) * 100.0 / ZoomValue;
-    py = (y + SY) * 100.0 / ZoomValue;
+  void UserMoves(double z, TViewPoint s) {
+    Zoom = z;
+    Scroll = s;
+    Logic->ImageViewViewChange(z, s);
   }
-  // The zoom each settled step stood at.
-  void ZoomSettled() override { SettledZooms.push_back(ZoomValue); }
-  std::vector<double> SettledZooms;
 };
 
 class TFakeFrame : public TBrowserFrame {
@@ -111,30 +104,41 @@ struct TFakeImage {
   std::string Name;
   int Width, Height;
   int64_t Size;
+  bool Alpha = false;
 };
 
 class TFakeCatalogue : public TBrowserCatalogue {
  public:
-  TFakeView* View = nullptr;
   std::vector<TFakeImage> Images;
-  std::vector<int> Loads;
-  std::vector<std::vector<int>> Preloads;
+  // Steps show the strip's 120-pixel thumbnail until PictureArrived.
+  bool StandIns = false;
+  std::vector<int> Loads;   // the positions shown
+  std::vector<int> Wholes;  // the positions whose whole picture was asked for
+  std::vector<std::vector<TPositionWish>> Preloads;
   int Cur = -1;
-  void Preload(const std::vector<int>& indices) override { Preloads.push_back(indices); }
-  void LoadImage(int index) override {
-    Loads.push_back(index);
-    Cur = index;
-    View->PicW = Images[size_t(index)].Width;
-    View->PicH = Images[size_t(index)].Height;
+  TShownPicture ShowPosition(int position, TBrowserLevel level) override {
+    if (level == TBrowserLevel::Whole) {
+      Wholes.push_back(position);
+      if (position == Cur) return Shown;
+    }
+    Loads.push_back(position);
+    Cur = position;
+    const TFakeImage& image = Images[size_t(position)];
+    Shown = {image.Width, image.Height, FittedSize(image.Width, image.Height, 1280, 1024).Width,
+             image.Alpha, StandIns};
+    if (StandIns) Shown.HeldWidth = 120;
+    return Shown;
   }
+  void Preload(const std::vector<TPositionWish>& wishes) override { Preloads.push_back(wishes); }
   int ImageCount() const override { return int(Images.size()); }
   std::string CurFileName() const override { return Cur < 0 ? "" : Images[size_t(Cur)].Name; }
   int64_t CurFileSize() const override { return Cur < 0 ? 0 : Images[size_t(Cur)].Size; }
   double CurFileDateTime() const override { return 0; }
+  TShownPicture Shown;
 };
 
-// A browser on n images of w x h (named "D:\Fotos\IMG_<i>.JPG", 1000 bytes each),
-// shown: the first image is current.
+// A browser on n images of w x h (named "D:\Fotos\IMG_<i>.JPG", 1000 bytes each) in a
+// 1280 x 1024 window, shown: the first image is current.
 struct TBrowserRig {
   TFakeClock Clock;
   TFakeView View;
@@ -145,18 +149,20 @@ struct TBrowserRig {
   TBrowserRig(int n, int w, int h, TBrowserOptions options = {1, 0}) {
     for (int i = 0; i < n; ++i)
       Catalogue.Images.push_back({"D:\\Fotos\\IMG_" + std::to_string(i) + ".JPG", w, h, 1000});
-    Catalogue.View = &View;
     Frame.Items = n;
     Logic = std::make_unique<TFullScreenLogic>(View, Frame, Catalogue, options, Clock.Factory());
     Frame.Logic = Logic.get();
+    View.Logic = Logic.get();
     Logic->WindowResized(Frame.Width, Frame.Height);
+    Logic->ViewResized(Frame.Width, Frame.Height, 1);
     Logic->TotalSize = 1000 * n;
     Logic->FormShow();
   }
-  // Shows image index at zoom, as the user would reach it.
-  void At(int index, double zoom) {
+  // Shows image index, then the user brings it to zoom and scroll (as with a select-zoom
+  // rectangle and a drag).
+  void At(int index, double zoom, TViewPoint scroll = {}) {
     Frame.SelectThumbnail(index, true);
-    View.ZoomValue = zoom;
+    View.UserMoves(zoom, scroll);
   }
 };
 

@@ -94,7 +94,7 @@ TEST(Magnifier, LeftPressDecidesBetweenPanAndMagnifier) {
   struct Case {
     int w, h;
     double zoom;
-    bool inSelection;
+    bool selectZoom;  // Ctrl held: the view drags its rectangle itself
     bool magnifier;
     std::vector<double> copies;
   } cases[] = {
@@ -103,13 +103,12 @@ TEST(Magnifier, LeftPressDecidesBetweenPanAndMagnifier) {
       {2592, 1944, 39, false, true, {}},   {4000, 2000, 32, false, true, {}},  // 8 MP
       {1600, 1200, 250, false, false, {}},                                     // enlarged: pans
       {4000, 3000, 100, false, false, {}},                                     // not wholly shown
-      {1600, 1200, 80, true, false, {}},                                       // inside a selection
+      {1600, 1200, 80, true, false, {}},                                       // select-zoom
   };
   for (const Case& c : cases) {
     TBrowserRig rig(1, c.w, c.h);
-    rig.View.ZoomValue = c.zoom;
-    rig.View.Mode = TViewMouseMode::None;
-    rig.View.InSelection = c.inSelection;
+    rig.View.UserMoves(c.zoom, {});
+    if (c.selectZoom) rig.Logic->ImageViewKeyDown(TKey::Control, kCtrl);
     rig.Logic->ImageViewMouseDown(TMouseButton::Left, 300, 200);
     const std::string what =
         std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.zoom);
@@ -117,12 +116,13 @@ TEST(Magnifier, LeftPressDecidesBetweenPanAndMagnifier) {
     EXPECT_EQ(rig.Frame.Copies, c.copies) << what;
     if (c.magnifier) {
       EXPECT_EQ(rig.View.Mode, TViewMouseMode::None) << what;
-      EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None) << what;
+      EXPECT_EQ(rig.View.Cursor, TMouseCursor::None) << what;
       EXPECT_TRUE(rig.Frame.Magnifier && rig.Frame.Clipped) << what;
       EXPECT_EQ(rig.Frame.StripTopValue, -203) << what;
       EXPECT_EQ(rig.Logic->MagnifierX, 300);
     } else {
-      EXPECT_EQ(rig.View.Mode, TViewMouseMode::Pan) << what;
+      EXPECT_EQ(rig.View.Mode, c.selectZoom ? TViewMouseMode::SelectZoom : TViewMouseMode::Pan)
+          << what;
       EXPECT_FALSE(rig.Frame.Magnifier) << what;
     }
   }
@@ -138,16 +138,16 @@ TEST(Magnifier, TracksEndsAndBuildsItsCopyOncePerImage) {
   rig.Logic->ImageViewMouseMove(400, 1000, true, {});
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Default);
+  EXPECT_EQ(rig.View.Cursor, TMouseCursor::Default);
   rig.Logic->ImageViewMouseMove(400, 900, true, {});
   EXPECT_TRUE(rig.Frame.Magnifier);
   EXPECT_TRUE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::None);
+  EXPECT_EQ(rig.View.Cursor, TMouseCursor::None);
   rig.Logic->ImageViewMouseUp(TMouseButton::Left, 400, 900);
   EXPECT_FALSE(rig.Logic->MagnifierOn);
   EXPECT_FALSE(rig.Frame.Magnifier);
   EXPECT_FALSE(rig.Frame.Clipped);
-  EXPECT_EQ(rig.View.CursorValue, TMouseCursor::Magnifier);
+  EXPECT_EQ(rig.View.Cursor, TMouseCursor::Magnifier);
   EXPECT_EQ(rig.View.Mode, TViewMouseMode::None);  // until the next press decides
   // The panel stays parked while the magnifier is on.
   rig.Logic->ImageViewMouseDown(TMouseButton::Left, 300, 200);
@@ -159,8 +159,9 @@ TEST(Magnifier, TracksEndsAndBuildsItsCopyOncePerImage) {
 }
 
 TEST(Magnifier, TransparentPictureAtFactorOneGetsACopy) {
-  TBrowserRig rig(1, 4000, 2000);
-  rig.View.Alpha = true;
+  TBrowserRig rig(2, 4000, 2000);
+  rig.Catalogue.Images[1].Alpha = true;
+  rig.Logic->BrowseNext();
   rig.Logic->ImageViewMouseDown(TMouseButton::Left, 300, 200);
   EXPECT_EQ(rig.Frame.Copies, std::vector<double>{1});
 }

@@ -62,56 +62,38 @@ class TPaintPanel : public QWidget {
 class TFullScreen::TViewPort : public TBrowserView {
  public:
   explicit TViewPort(TImageView& v) : V(v) {}
-  int PictureWidth() const override { return V.PictureWidth(); }
-  int PictureHeight() const override { return V.PictureHeight(); }
-  bool HasAlpha() const override { return V.HasAlpha(); }
-  const TPictureFacts& Facts() const override { return V.Facts(); }
-  int ClientWidth() const override { return V.ViewWidthPx(); }
-  int ClientHeight() const override { return V.ViewHeightPx(); }
-  double Zoom() const override { return V.Zoom(); }
-  void SetZoom(double z) override { V.SetZoom(z); }
-  void ZoomAbout(double z, int x, int y) override {
-    const qreal dpr = V.devicePixelRatioF() > 0 ? V.devicePixelRatioF() : 1;
-    V.ZoomAt(z, QPoint(int(x / dpr), int(y / dpr)));
-  }
-  int ScrollX() const override { return V.Scroll().x(); }
-  int ScrollY() const override { return V.Scroll().y(); }
-  void SetScroll(int x, int y) override { V.SetScroll(QPoint(x, y)); }
-  TViewMouseMode MouseMode() const override {
-    switch (V.MouseMode()) {
-      case TMouseMode::Pan:
-        return TViewMouseMode::Pan;
-      case TMouseMode::SelectZoom:
-        return TViewMouseMode::SelectZoom;
-      default:
-        return TViewMouseMode::None;
-    }
+  void SetZoomScroll(double percent, TViewPoint scroll) override {
+    Quietly([&] {
+      if (V.Zoom() != percent) V.SetZoom(percent);
+      const QPoint p(int(std::lround(scroll.X)), int(std::lround(scroll.Y)));
+      if (V.Scroll() != p) V.SetScroll(p);
+    });
   }
   void SetMouseMode(TViewMouseMode m) override {
     V.SetMouseMode(m == TViewMouseMode::Pan          ? TMouseMode::Pan
                    : m == TViewMouseMode::SelectZoom ? TMouseMode::SelectZoom
                                                      : TMouseMode::None);
   }
-  TMouseCursor Cursor() const override { return V.CursorShape(); }
   void SetCursor(TMouseCursor c) override { V.SetCursorShape(c); }
   bool HasFocus() const override { return V.hasFocus(); }
   void SetFocus() override { V.setFocus(); }
   void LockPainting() override { V.LockPainting(); }
   void UnlockPainting() override { V.UnlockPainting(); }
-  bool SelectionContains(int x, int y) const override {
-    const QRect s = V.Selection();
-    return !s.isEmpty() && s.contains(x, y);
-  }
-  void ScreenToPicture(int x, int y, double& px, double& py) const override {
-    const QPointF p = V.ScreenToPicture(QPointF(x, y));
-    px = p.x();
-    py = p.y();
-  }
-  void ZoomSettled() override {
-    if (OnZoomSettled) OnZoomSettled();
+  // Runs f, which changes the view on the logic's or the window's behalf: the view's
+  // change reports meanwhile are echoes, not the user's moves.
+  template <class F>
+  void Quietly(F&& f) {
+    const bool was = Quiet;
+    Quiet = true;
+    struct TRestore {
+      bool& Flag;
+      bool Was;
+      ~TRestore() { Flag = Was; }
+    } restore{Quiet, was};
+    f();
   }
   TImageView& V;
-  std::function<void()> OnZoomSettled;
+  bool Quiet = false;
 };
 
 class TFullScreen::TFramePort : public TBrowserFrame {
@@ -168,8 +150,10 @@ class TFullScreen::TFramePort : public TBrowserFrame {
 class TFullScreen::TCataloguePort : public TBrowserCatalogue {
  public:
   explicit TCataloguePort(TFullScreen& w) : W(w) {}
-  void LoadImage(int index) override { W.ShowImage(index); }
-  void Preload(const std::vector<int>& indices) override { W.PreloadImages(indices); }
+  TShownPicture ShowPosition(int position, TBrowserLevel level) override {
+    return W.ShowPosition(position, level);
+  }
+  void Preload(const std::vector<TPositionWish>& wishes) override { W.PreloadImages(wishes); }
   int ImageCount() const override { return W.FCatalogue.ImageCount(); }
   std::string CurFileName() const override {
     return W.FShownDoc ? W.FShownDoc->Stored.FileName : std::string();
@@ -199,8 +183,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   ImageView->SetBackgroundColor(ColorFromTColor(settings.FullBKColor));
   ImageView->SetZoomFilter(TZoomFilter::Smooth);
   ImageView->SetWheelEnabled(false);
-  ImageView->SetFitMode(false);
-  ImageView->SetMouseMode(TMouseMode::Pan);
+  ImageView->SetFitMode(false);  // the logic sets the zoom and the mouse mode
   ImageView->setFocusPolicy(Qt::StrongFocus);
   ImageView->setMouseTracking(true);
 
@@ -246,7 +229,6 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
   });
 
   FViewPort = std::make_unique<TViewPort>(*ImageView);
-  FViewPort->OnZoomSettled = [this] { SharpenIfNeeded(); };
   FFramePort = std::make_unique<TFramePort>(*this);
   if (!source) {
     TPictureSource::TOptions options;
@@ -261,13 +243,17 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
       *FViewPort, *FFramePort, *FCataloguePort,
       TBrowserOptions{settings.BestFitWhenOpen, settings.MouseWheelFunction}, QtTimerFactory());
   FLogic->WindowResized(area.width(), area.height());
+  ReportViewSize();
   ListView->OnChange = [this](int index) {
     GuardEvent("ListViewChange", [&] { FLogic->ListViewChange(index); });
   };
+  // The view moved the picture by itself (a drag, a select-zoom rectangle, a new size):
+  // the logic takes the zoom and scroll into its viewport.
   ImageView->OnViewChange = [this] {
+    if (FViewPort->Quiet) return;
     GuardEvent("ImageViewViewChange", [&] {
-      FLogic->ImageViewViewChange();
-      SharpenIfNeeded();
+      const QPoint scroll = ImageView->Scroll();
+      FLogic->ImageViewViewChange(ImageView->Zoom(), {double(scroll.x()), double(scroll.y())});
     });
   };
   ImageView->OnAfterPaint = [this](QPainter& p) {
@@ -297,6 +283,7 @@ void TFullScreen::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (FShown) return;
   FShown = true;
+  ReportViewSize();  // the pixel ratio of the screen the window is shown on
   GuardEvent("FormShow", [&] { FLogic->FormShow(); });
   ImageView->setFocus();
   // Should the view not paint soon (hidden, minimised), the thumbnails decode anyway.
@@ -336,9 +323,38 @@ void TFullScreen::FillInfoPanel() {
                                  FCataloguePort->CurFileSize(), FCataloguePort->CurFileDateTime()));
 }
 
-void TFullScreen::ShowImage(int index) {
-  const int32_t record = FCatalogue.LoadImage(index);
-  FWholeAsked = -1;
+void TFullScreen::ReportViewSize() {
+  GuardEvent("ViewResized", [&] {
+    FLogic->ViewResized(ImageView->ViewWidthPx(), ImageView->ViewHeightPx(),
+                        ImageView->devicePixelRatioF());
+  });
+}
+
+int32_t TFullScreen::RecordOf(int position) const {
+  return FCatalogue.RecordAt(position);
+}
+
+TShownPicture TFullScreen::ShownPicture() const {
+  TShownPicture shown;
+  shown.Width = ImageView->PictureWidth();
+  shown.Height = ImageView->PictureHeight();
+  shown.HeldWidth = ImageView->Picture().width();
+  shown.Alpha = ImageView->HasAlpha();
+  shown.StandIn = FStandIn;
+  return shown;
+}
+
+TShownPicture TFullScreen::ShowPosition(int position, TBrowserLevel level) {
+  const int32_t record = RecordOf(position);
+  if (!FShownDoc || FShownDoc->Record != record || level == TBrowserLevel::Fitted) {
+    FCatalogue.SeekImage(position);
+    ShowImage(position, record);
+  }
+  if (level == TBrowserLevel::Whole) AskWholePicture();
+  return ShownPicture();
+}
+
+void TFullScreen::ShowImage(int index, int32_t record) {
   FStandIn = false;
   TDocumentPtr doc = record >= 0 ? FSource->Find(record, TPictureLevel::Fitted) : nullptr;
   // A step to a picture not decoded ahead shows its thumbnail at once and the picture
@@ -347,14 +363,18 @@ void TFullScreen::ShowImage(int index) {
   if (!doc && record >= 0 && FFirstShown && ShowStandIn(index, record)) return;
   FFirstShown = true;
   FShownDoc = doc ? doc : record >= 0 ? FSource->Get(record, TPictureLevel::Fitted) : nullptr;
-  if (!FShownDoc || !FShownDoc->Facts.Decoded) {
-    ImageView->Blank();
-    return;
-  }
-  ImageView->SetPicture(FShownDoc->Image, FShownDoc->Facts,
-                        QSize(FShownDoc->Facts.Width, FShownDoc->Facts.Height));
-  // The logic sets the zoom after this and then says so (ZoomSettled): whether the
-  // whole picture is needed is known there.
+  SetViewPicture(FShownDoc);
+}
+
+void TFullScreen::SetViewPicture(const TDocumentPtr& doc) {
+  // The logic places the new picture (it is told what the view holds): the view's own
+  // clamping of the old zoom and scroll is no move of the user's.
+  FViewPort->Quietly([&] {
+    if (doc && doc->Facts.Decoded)
+      ImageView->SetPicture(doc->Image, doc->Facts, QSize(doc->Facts.Width, doc->Facts.Height));
+    else
+      ImageView->Blank();
+  });
 }
 
 bool TFullScreen::ShowStandIn(int index, int32_t record) {
@@ -386,7 +406,7 @@ bool TFullScreen::ShowStandIn(int index, int32_t record) {
   standIn->Facts.Height = whole.height();
   FShownDoc = standIn;
   FStandIn = true;
-  ImageView->SetPicture(picture, standIn->Facts, whole);
+  FViewPort->Quietly([&] { ImageView->SetPicture(picture, standIn->Facts, whole); });
   FSource->Request(record, TPictureLevel::Fitted, [this, record](TDocumentPtr doc) {
     GuardEvent("picture arrived", [&] { PictureArrived(record, doc); });
   });
@@ -397,34 +417,26 @@ void TFullScreen::PictureArrived(int32_t record, const TDocumentPtr& doc) {
   if (!FStandIn || !FShownDoc || FShownDoc->Record != record) return;
   FStandIn = false;
   FShownDoc = doc;
-  const QSize before(ImageView->PictureWidth(), ImageView->PictureHeight());
   ImageView->LockPainting();
-  if (doc->Facts.Decoded)
-    ImageView->SetPicture(doc->Image, doc->Facts, QSize(doc->Facts.Width, doc->Facts.Height));
-  else
-    ImageView->Blank();
-  FLogic->PictureArrived(QSize(ImageView->PictureWidth(), ImageView->PictureHeight()) != before);
+  SetViewPicture(doc);
+  FLogic->PictureArrived(ShownPicture());
   ImageView->UnlockPainting();
-  SharpenIfNeeded();
 }
 
-void TFullScreen::PreloadImages(const std::vector<int>& indices) {
-  std::vector<TPictureWish> wishes;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    const int32_t record = FCatalogue.RecordAt(indices[i]);
+void TFullScreen::PreloadImages(const std::vector<TPositionWish>& wishes) {
+  std::vector<TPictureWish> pictures;
+  for (const TPositionWish& wish : wishes) {
+    const int32_t record = RecordOf(wish.Position);
     if (record < 0) continue;
-    wishes.push_back({record, TPictureLevel::Fitted});
-    // Zoomed in, the next picture will be wanted whole too.
-    if (i == 0 && !FStandIn && ImageView->WantsWholePicture())
-      wishes.push_back({record, TPictureLevel::Full});
+    pictures.push_back(
+        {record, wish.Level == TBrowserLevel::Whole ? TPictureLevel::Full : TPictureLevel::Fitted});
   }
-  FSource->Preload(wishes);
+  FSource->Preload(pictures);
 }
 
-void TFullScreen::SharpenIfNeeded() {
+void TFullScreen::AskWholePicture() {
   if (!FShownDoc || FStandIn || FShownDoc->Level == TPictureLevel::Full) return;
-  if (FWholeAsked == FShownDoc->Record || !ImageView->WantsWholePicture()) return;
-  const int32_t record = FWholeAsked = FShownDoc->Record;
+  const int32_t record = FShownDoc->Record;
   FSource->Request(record, TPictureLevel::Full, [this, record](TDocumentPtr doc) {
     GuardEvent("whole picture", [&] {
       if (!FShownDoc || FStandIn || FShownDoc->Record != record || !doc->Facts.Decoded) return;
@@ -454,9 +466,10 @@ void TFullScreen::ImageViewDrawBackBuffer(QPainter& p) {
       if (!strip->DecodingStarted()) strip->StartDecoding();
     });
   if (FLogic->CurIndex < 0) return;  // an empty show: no facts to tell
-  const std::string text = FactLineText(
-      FCataloguePort->CurFileName(), ImageView->PictureWidth(), ImageView->PictureHeight(),
-      FCataloguePort->CurFileSize(), FLogic->CurIndex, FCatalogue.ImageCount(), ImageView->Zoom());
+  const std::string text =
+      FactLineText(FCataloguePort->CurFileName(), ImageView->PictureWidth(),
+                   ImageView->PictureHeight(), FCataloguePort->CurFileSize(), FLogic->CurIndex,
+                   FCatalogue.ImageCount(), FLogic->Viewport().Zoom());
   p.save();
   QFont f("Verdana");
   f.setPixelSize(13);  // 10 points
@@ -531,6 +544,9 @@ bool TFullScreen::eventFilter(QObject* watched, QEvent* event) {
   bool handled = false;
   GuardEvent("ImageView", [&] {
     switch (type) {
+      case QEvent::Resize:  // before the view's own handler: the logic clamps first
+        ReportViewSize();
+        break;
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
         FLogic->ImageViewKeyDown(KeyOf(*k), ModifiersOf(k->modifiers()));

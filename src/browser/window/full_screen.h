@@ -84,19 +84,32 @@ class TFullScreen : public QDialog {
   class TCataloguePort;
   void CloseButtonClick();
   void FillInfoPanel();
+  // The view's size and pixel ratio, told to the logic.
+  void ReportViewSize();
+  // The record at a position of the play order (-1 outside it): the one place the
+  // window turns the logic's positions into records.
+  int32_t RecordOf(int position) const;
+  // What the view holds, as the logic is told it.
+  TShownPicture ShownPicture() const;
+  // The catalogue port's ShowPosition: a new position is shown fitted (ShowImage); the
+  // whole picture is asked for when the level says so.
+  TShownPicture ShowPosition(int position, TBrowserLevel level);
   // Shows the image at a strip position: fitted to the screen from the cache when it was
   // decoded ahead, else its thumbnail until a worker has decoded it (the first picture of
-  // the window is decoded at once); the whole picture follows when the zoom needs it.
-  void ShowImage(int index);
+  // the window is decoded at once).
+  void ShowImage(int index, int32_t record);
+  // Puts the document's picture into the view, or the blank picture when it has none.
+  void SetViewPicture(const std::shared_ptr<const TPictureDocument>& doc);
   // Shows the thumbnail of the image at a strip position, enlarged to the picture's size,
   // and asks the source for the picture; false (nothing shown) without a usable size.
   bool ShowStandIn(int index, int32_t record);
   // The picture a stand-in waited for: shown in its place (unless another was chosen
   // meanwhile).
   void PictureArrived(int32_t record, const std::shared_ptr<const TPictureDocument>& doc);
-  void PreloadImages(const std::vector<int>& indices);
-  // Asks for the whole picture when the zoom shows more pixels than the view holds.
-  void SharpenIfNeeded();
+  void PreloadImages(const std::vector<TPositionWish>& wishes);
+  // Asks the source for the whole picture shown, which swaps in without moving when
+  // decoded (not for a stand-in, whose picture comes first).
+  void AskWholePicture();
   // The whole picture now (the magnifier reads its pixels).
   void EnsureWholePicture();
   void ClipCursorToImage(bool on);
@@ -113,7 +126,6 @@ class TFullScreen : public QDialog {
   std::unique_ptr<TPictureSource> FOwnSource;
   TPictureSource* FSource = nullptr;
   std::shared_ptr<const TPictureDocument> FShownDoc;
-  int32_t FWholeAsked = -1;  // the record whose whole picture was asked for last
   bool FStandIn = false;     // FShownDoc is a thumbnail standing in for the picture
   bool FFirstShown = false;  // a picture was shown since the window opened
   bool FShown = false;

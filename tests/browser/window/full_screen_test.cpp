@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -172,6 +172,43 @@ TEST_F(FullScreenTest, AStepThatMissesTheCacheShowsTheThumbnailUntilThePictureCo
   EXPECT_EQ(view.Facts().Format, "jpeg");
   EXPECT_DOUBLE_EQ(view.Zoom(), 100);
   EXPECT_EQ(ShownName(), "D:\\Fotos\\canon.jpg");
+}
+
+// The view drags the picture and zooms into a Ctrl rectangle by itself; the logic takes
+// both into its viewport, so the next key goes on from there.
+TEST_F(FullScreenTest, DragsAndRectanglesOfTheViewReachTheLogic) {
+  Open();
+  Key(Qt::Key_End);
+  Key(Qt::Key_2);  // 2000 x 1500 at 200 %
+  TImageView& view = *window->ImageView;
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                         Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent e(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, buttons, mods);
+    QApplication::sendEvent(&view, &e);
+  };
+  const QPoint before = view.Scroll();
+  mouse(QEvent::MouseButtonPress, {400, 400}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {300, 350}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {300, 350}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(view.Scroll(), before + QPoint(100, 50));
+  const TViewPoint dragged = window->Logic().Viewport().Scroll();
+  EXPECT_EQ(QPoint(int(dragged.X), int(dragged.Y)), view.Scroll());
+  Key(Qt::Key_Right);  // scrolls on from where the drag left the picture
+  EXPECT_EQ(view.Scroll(), before + QPoint(160, 50));
+
+  QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &ctrl);
+  ASSERT_EQ(view.MouseMode(), TMouseMode::SelectZoom);
+  mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+  mouse(QEvent::MouseMove, {300, 250}, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+  mouse(QEvent::MouseButtonRelease, {300, 250}, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+  QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(&view, &ctrlUp);
+  EXPECT_GT(view.Zoom(), 200);
+  EXPECT_EQ(window->Logic().Viewport().Zoom(), view.Zoom());
+  const TViewPoint zoomed = window->Logic().Viewport().Scroll();
+  EXPECT_EQ(QPoint(int(zoomed.X), int(zoomed.Y)), view.Scroll());
+  EXPECT_EQ(view.MouseMode(), TMouseMode::Pan);
 }
 
 TEST_F(FullScreenTest, EscapeClosesFromTheStrip) {
