@@ -53,6 +53,7 @@ QString DurationText(int64_t ms) {
 TVideoExportDialog::TVideoExportDialog(int64_t durationMs, bool withAudio, QWidget* parent)
     : QDialog(parent), FDurationMs(durationMs), FAudio(withAudio) {
   setObjectName("VideoExportDialog");
+  setMinimumWidth(380);
   setWindowTitle(tr("Export video"));
   auto* layout = new QVBoxLayout(this);
   auto* group = new QGroupBox(tr("Size and format"), this);

@@ -55,7 +55,7 @@ TVideoExportRunner::TVideoExportRunner(QWidget* window)
   };
   AskVideoPath = [this](const QString& suggested, TVideoFormat format) {
     return QFileDialog::getSaveFileName(
-        FWindow, tr("Export video"), suggested,
+        FWindow, tr("Save video"), suggested,
         format == TVideoFormat::WebM ? tr("WebM video (*.webm)") : tr("MP4 video (*.mp4)"));
   };
   ReportError = [this](const QString& title, const QString& text) {

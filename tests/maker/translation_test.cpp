@@ -125,6 +125,7 @@ TEST(MakerTranslation, TheVideoExportIsInChinese) {
 
   const char* runnerTexts[] = {
       "Export video",
+      "Save video",
       "Preparing %1",
       "Frame %1 of %2",
       "Time left: %1",

@@ -1659,5 +1659,9 @@
         <source>The video %1 could not be made: %2</source>
         <translation>无法制作视频 %1：%2</translation>
     </message>
+    <message>
+        <source>Save video</source>
+        <translation>保存视频</translation>
+    </message>
 </context>
 </TS>
