@@ -7,8 +7,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 
@@ -62,21 +60,20 @@ TVideoExportRunner::TVideoExportRunner(QWidget* window)
     QMessageBox::warning(FWindow, title, text);
   };
   OfferVideo = [this](const QString& file, const QString& text) {
-    QMessageBox box(QMessageBox::Information, tr("Video made"), text, QMessageBox::Close, FWindow);
-    box.setObjectName("VideoMadeBox");
-    QPushButton* play = box.addButton(tr("Play"), QMessageBox::AcceptRole);
-    QPushButton* folder = box.addButton(tr("Show in folder"), QMessageBox::ActionRole);
-    play->setAccessibleName(tr("Play the video"));
-    folder->setAccessibleName(tr("Show the video in its folder"));
-    box.setDefaultButton(play);
-    box.exec();
     // The desktop's own video player and file manager.
     const QFileInfo info(file);
-    if (box.clickedButton() == play &&
-        !QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-      ReportError(tr("Play"), tr("No video player opened %1.").arg(file));
-    else if (box.clickedButton() == folder)
-      QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    switch (AskPlayOrShowInFolder(FWindow, tr("Video made"), text, tr("Play the video"),
+                                  tr("Show the video in its folder"))) {
+      case TMadeChoice::Play:
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+          ReportError(tr("Play"), tr("No video player opened %1.").arg(file));
+        break;
+      case TMadeChoice::ShowInFolder:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        break;
+      case TMadeChoice::Close:
+        break;
+    }
   };
 }
 
@@ -155,15 +152,9 @@ void TVideoExportRunner::Start(const TVideoOptions& options, const QString& out)
   FOut = out;
   FCancel = false;
   FRunning = true;
-  FProgress = new QProgressDialog(tr("Preparing %1").arg(QFileInfo(out).fileName()), tr("Cancel"),
-                                  0, 1, FWindow);
+  FProgress = NewJobProgress(FWindow, tr("Preparing %1").arg(QFileInfo(out).fileName()),
+                             tr("Export video"), tr("Progress of the video"), 1);
   FProgress->setObjectName("VideoProgress");
-  FProgress->setWindowTitle(tr("Export video"));
-  FProgress->setAccessibleName(tr("Progress of the video"));
-  FProgress->setWindowModality(Qt::WindowModal);
-  FProgress->setMinimumDuration(0);
-  FProgress->setAutoClose(false);
-  FProgress->setAutoReset(false);
   FProgress->setMinimumWidth(360);
   // The bar is set here rather than through setValue, which runs a nested event loop
   // in a modal dialog (the export's end could close the dialog inside it).
@@ -274,11 +265,7 @@ void TVideoExportRunner::Release() {
 }
 
 void TVideoExportRunner::Wait() {
-  while (FRunning) {
-    QCoreApplication::sendPostedEvents(FReceiver);
-    QCoreApplication::processEvents();
-    if (FRunning) QThread::msleep(5);
-  }
+  WaitForJob(FReceiver, FRunning);
 }
 
 }  // namespace qv::maker

@@ -140,6 +140,25 @@ e2e_wait_window() {
   e2e_fail "no window titled '$title'${shown:+ (one is titled '$shown')}"
 }
 
+# e2e_wait_titled PID START TITLE: the id of a visible window of process PID whose
+# name starts with START and whose title as the window manager shows it is TITLE (a
+# dialog's plain name may lack the program's name its shown title carries); fails after
+# E2E_TIMEOUT seconds.
+e2e_wait_titled() {
+  local ids id deadline=$((SECONDS + E2E_TIMEOUT))
+  while ((SECONDS < deadline)); do
+    ids=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2" 2>/dev/null || true)
+    for id in $ids; do
+      if [ "$(e2e_window_title "$id")" = "$3" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no window titled '$3'"
+}
+
 # e2e_shot NAME: the whole screen as $E2E_OUT/<journey>/NAME.png.
 e2e_shot() {
   sleep 0.3  # let the last paint reach the server

@@ -18,23 +18,6 @@ cat >"$E2E_WORK/trip/trip.qvproj" <<JSON
 JSON
 mkdir -p "$E2E_WORK/out"
 
-# maker_dialog TITLE: the visible window of the maker whose title as the window manager
-# shows it (with the program's name) is TITLE.
-maker_dialog() {
-  local ids id deadline=$((SECONDS + E2E_TIMEOUT))
-  while ((SECONDS < deadline)); do
-    ids=$(xdotool search --all --onlyvisible --pid "$MAKER_PID" --name '.' 2>/dev/null || true)
-    for id in $ids; do
-      if [ "$(e2e_window_title "$id")" = "$1" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no maker window titled '$1'"
-}
-
 "$QV_MAKER" "$E2E_WORK/trip/trip.qvproj" >>"$E2E_SHOTS/maker.log" 2>&1 &
 MAKER_PID=$!
 E2E_PIDS+=($MAKER_PID)
@@ -43,20 +26,20 @@ sleep 1 # the thumbnails come in off the window's thread
 
 # Export video… (Ctrl+E): the choices with the video's length; Return takes the first.
 e2e_key "$wid" ctrl+e
-choices=$(maker_dialog 'Export video — Quorvex Maker')
+choices=$(e2e_wait_titled "$MAKER_PID" 'Export video' 'Export video — Quorvex Maker')
 e2e_shot video_choices
 e2e_key "$choices" Return
 
 # The real save dialog: its name field has the focus; the path is typed over the
 # suggested one, without an extension.
-save=$(maker_dialog 'Save video — Quorvex Maker')
+save=$(e2e_wait_titled "$MAKER_PID" 'Save video' 'Save video — Quorvex Maker')
 e2e_key "$save" ctrl+a
 xdotool type --delay 10 "$E2E_WORK/out/trip"
 xdotool key Return
 
-maker_dialog 'Export video — Quorvex Maker' >/dev/null
+e2e_wait_titled "$MAKER_PID" 'Export video' 'Export video — Quorvex Maker' >/dev/null
 e2e_shot video_progress
-done_box=$(maker_dialog 'Video made — Quorvex Maker')
+done_box=$(e2e_wait_titled "$MAKER_PID" 'Video made' 'Video made — Quorvex Maker')
 e2e_shot video_made
 [ "$(ls -A "$E2E_WORK/out")" = trip.mp4 ] || e2e_fail "in the folder: $(ls -A "$E2E_WORK/out")"
 

@@ -1596,10 +1596,6 @@
         <translation>播放</translation>
     </message>
     <message>
-        <source>Show in folder</source>
-        <translation>在文件夹中显示</translation>
-    </message>
-    <message>
         <source>Play the video</source>
         <translation>播放视频</translation>
     </message>
@@ -1626,10 +1622,6 @@
     <message>
         <source>Preparing %1</source>
         <translation>正在准备 %1</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
     </message>
     <message>
         <source>Progress of the video</source>
