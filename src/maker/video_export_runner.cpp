@@ -66,7 +66,7 @@ TVideoExportRunner::TVideoExportRunner(QWidget* window)
                                   tr("Show the video in its folder"))) {
       case TMadeChoice::Play:
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-          ReportError(tr("Play"), tr("No video player opened %1.").arg(file));
+          ReportError(tr("Play the video"), tr("No video player opened %1.").arg(file));
         break;
       case TMadeChoice::ShowInFolder:
         QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));

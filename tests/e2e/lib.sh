@@ -113,6 +113,15 @@ e2e_start_player() {
   E2E_PIDS+=($E2E_PID)
 }
 
+# e2e_start_maker PROJECT: runs $QV_MAKER on a project file in the background; its pid
+# is in MAKER_PID.
+e2e_start_maker() {
+  : "${QV_MAKER:?quorvex-maker binary}"
+  "$QV_MAKER" "$1" >>"$E2E_SHOTS/maker.log" 2>&1 &
+  MAKER_PID=$!
+  E2E_PIDS+=($MAKER_PID)
+}
+
 # e2e_window_title ID: the title the window manager shows for window ID.
 e2e_window_title() {
   xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'

@@ -18,9 +18,7 @@ cat >"$E2E_WORK/trip/trip.qvproj" <<JSON
 JSON
 mkdir -p "$E2E_WORK/out"
 
-"$QV_MAKER" "$E2E_WORK/trip/trip.qvproj" >>"$E2E_SHOTS/maker.log" 2>&1 &
-MAKER_PID=$!
-E2E_PIDS+=($MAKER_PID)
+e2e_start_maker "$E2E_WORK/trip/trip.qvproj"
 wid=$(e2e_wait_window 'trip — Quorvex Maker' "$MAKER_PID")
 sleep 1 # the thumbnails come in off the window's thread
 

@@ -1592,10 +1592,6 @@
         <translation>视频已制作完成</translation>
     </message>
     <message>
-        <source>Play</source>
-        <translation>播放</translation>
-    </message>
-    <message>
         <source>Play the video</source>
         <translation>播放视频</translation>
     </message>
