@@ -101,6 +101,7 @@ void TVideoExportRunner::Run(const project::TProject& project,
 bool TVideoExportRunner::Prepare(const project::TProject& project,
                                  const std::map<std::string, std::string>& showPasswords,
                                  const std::string& player) {
+  if (FRunning) return false;  // the running export still reads the prepared show
   Release();
   const QString title = tr("Export video");
   // The quick show the preview makes: the pictures and settings as they are, without a

@@ -49,7 +49,7 @@ class TVideoExportRunner : public QObject {
   // ---- the steps (tests take them one by one) ----
   // Makes the temporary show of the project (player: the head of the thin show) and
   // plans its video. False, and reported, when there is nothing to export or the show
-  // cannot be made.
+  // cannot be made; false while an export runs.
   bool Prepare(const project::TProject& project,
                const std::map<std::string, std::string>& showPasswords, const std::string& player);
   // The prepared video's length and whether it has a sound track.

@@ -168,6 +168,15 @@ TEST_F(VideoExportTest, AProjectWithoutPicturesMakesNoVideo) {
   EXPECT_TRUE(suggestions.empty());
 }
 
+// The music goes into the temporary show and is read back from it: the plan has a
+// sound track.
+TEST_F(VideoExportTest, TheShowsMusicGivesTheVideoASoundTrack) {
+  w->AddMusic({QString(QV_TEST_DATA) + "/audio/jfk_vbr.mp3"});
+  ASSERT_TRUE(runner->Prepare(w->CurrentProject(), {}, player)) << errors[0];
+  EXPECT_TRUE(runner->Audio());
+  EXPECT_GT(runner->DurationMs(), 0);
+}
+
 TEST(VideoExportDialog, ShowsTheLengthAndAnEstimateThatFollowsThePreset) {
   struct {
     int64_t Ms;
