@@ -1,6 +1,9 @@
 #include "maker/make_show.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 
 #include "picture/pool_task.h"
@@ -78,6 +81,44 @@ QString ProblemText(const project::TProblem& p) {
   return detail;
 }
 
+QProgressDialog* NewJobProgress(QWidget* window, const QString& label, const QString& title,
+                                const QString& accessibleName, int maximum) {
+  auto* progress = new QProgressDialog(
+      label, QCoreApplication::translate("qv::maker::TMakerWindow", "Cancel"), 0, maximum, window);
+  progress->setWindowTitle(title);
+  progress->setAccessibleName(accessibleName);
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(0);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  return progress;
+}
+
+TMadeChoice AskPlayOrShowInFolder(QWidget* window, const QString& title, const QString& text,
+                                  const QString& playName, const QString& folderName) {
+  const char* context = "qv::maker::TMakerWindow";
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Close, window);
+  QPushButton* play =
+      box.addButton(QCoreApplication::translate(context, "Play"), QMessageBox::AcceptRole);
+  QPushButton* folder = box.addButton(QCoreApplication::translate(context, "Show in folder"),
+                                      QMessageBox::ActionRole);
+  play->setAccessibleName(playName);
+  folder->setAccessibleName(folderName);
+  box.setDefaultButton(play);
+  box.exec();
+  return box.clickedButton() == play     ? TMadeChoice::Play
+         : box.clickedButton() == folder ? TMadeChoice::ShowInFolder
+                                         : TMadeChoice::Close;
+}
+
+void WaitForJob(TCallReceiver* receiver, const bool& running) {
+  while (running) {
+    QCoreApplication::sendPostedEvents(receiver);
+    QCoreApplication::processEvents();
+    if (running) QThread::msleep(5);
+  }
+}
+
 TMakeJob::TMakeJob(QObject* parent) : QObject(parent), FReceiver(new TCallReceiver(this)) {}
 
 TMakeJob::~TMakeJob() {
@@ -120,11 +161,7 @@ void TMakeJob::Start(TMakeRequest request) {
 }
 
 void TMakeJob::Wait() {
-  while (FRunning) {
-    QCoreApplication::sendPostedEvents(FReceiver);
-    QCoreApplication::processEvents();
-    if (FRunning) QThread::msleep(5);
-  }
+  WaitForJob(FReceiver, FRunning);
 }
 
 }  // namespace qv::maker

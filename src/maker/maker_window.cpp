@@ -44,6 +44,7 @@
 #include "maker/picture_model.h"
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
+#include "maker/video_export_runner.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
 #include "tools/item_reader.h"
@@ -421,6 +422,17 @@ void TMakerWindow::BuildMenus() {
                       });
   FActMake = action(tr("&Make show…"), QKeySequence(Qt::CTRL | Qt::Key_M), tr("Make the show file"),
                     QStyle::SP_DialogApplyButton, [this] { MakeShow(); });
+  FVideoExport = new TVideoExportRunner(this);
+  QAction* exportVideo = action(
+      tr("&Export video…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+      tr("Make the show into a video file"), QStyle::SP_CustomBase, [this] {
+        QString name = QString::fromStdString(CurrentProject().Settings.SS_Caption).trimmed();
+        name.replace(QRegularExpression(R"([/\\:*?"<>|])"), "_");
+        FVideoExport->Run(
+            CurrentProject(), FDocument.ShowPasswords(), Player,
+            FDocument.File().empty() ? QDir::homePath() : QFileInfo(ProjectFile()).absolutePath(),
+            name.isEmpty() ? tr("Slideshow") : name);
+      });
   FActQuit = action(tr("&Quit"), QKeySequence::Quit, tr("Close the maker"), QStyle::SP_CustomBase,
                     [this] { close(); });
 
@@ -469,7 +481,7 @@ void TMakerWindow::BuildMenus() {
   file->addSeparator();
   file->addActions({FActSave, FActSaveAs});
   file->addSeparator();
-  file->addAction(FActMake);
+  file->addActions({FActMake, exportVideo});
   file->addSeparator();
   file->addAction(FActQuit);
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -480,7 +492,7 @@ void TMakerWindow::BuildMenus() {
   edit->addActions({FActSortName, FActSortDate, FActReverse});
   QMenu* show = menuBar()->addMenu(tr("&Show"));
   show->addAction(FActPreview);
-  show->addAction(FActMake);
+  show->addActions({FActMake, exportVideo});
 
   QToolBar* bar = addToolBar(tr("Main"));
   bar->setObjectName("MainToolBar");

@@ -36,6 +36,7 @@ namespace qv::maker {
 class TMusicListModel;
 class TPictureModel;
 class TSettingsPanel;
+class TVideoExportRunner;
 
 // The grid: a list view in icon mode whose drops of its own rows are moves of the
 // model's rows (never the view's default of removing the dragged rows afterwards).
@@ -168,6 +169,8 @@ class TMakerWindow : public QMainWindow {
   QProgressDialog* FProgress = nullptr;
   QString FMakingOut;
   bool FMakingThin = false;
+  // Export video…: the show made into a video on its own worker.
+  TVideoExportRunner* FVideoExport = nullptr;
 
   std::unique_ptr<QTemporaryDir> FPreviewDir;
   // The caption preview's picture, decoded larger than a thumbnail off the window's

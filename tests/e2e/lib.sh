@@ -113,6 +113,15 @@ e2e_start_player() {
   E2E_PIDS+=($E2E_PID)
 }
 
+# e2e_start_maker PROJECT: runs $QV_MAKER on a project file in the background; its pid
+# is in MAKER_PID.
+e2e_start_maker() {
+  : "${QV_MAKER:?quorvex-maker binary}"
+  "$QV_MAKER" "$1" >>"$E2E_SHOTS/maker.log" 2>&1 &
+  MAKER_PID=$!
+  E2E_PIDS+=($MAKER_PID)
+}
+
 # e2e_window_title ID: the title the window manager shows for window ID.
 e2e_window_title() {
   xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'
@@ -138,6 +147,25 @@ e2e_wait_window() {
     sleep 0.1
   done
   e2e_fail "no window titled '$title'${shown:+ (one is titled '$shown')}"
+}
+
+# e2e_wait_titled PID START TITLE: the id of a visible window of process PID whose
+# name starts with START and whose title as the window manager shows it is TITLE (a
+# dialog's plain name may lack the program's name its shown title carries); fails after
+# E2E_TIMEOUT seconds.
+e2e_wait_titled() {
+  local ids id deadline=$((SECONDS + E2E_TIMEOUT))
+  while ((SECONDS < deadline)); do
+    ids=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2" 2>/dev/null || true)
+    for id in $ids; do
+      if [ "$(e2e_window_title "$id")" = "$3" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no window titled '$3'"
 }
 
 # e2e_shot NAME: the whole screen as $E2E_OUT/<journey>/NAME.png.

@@ -24,26 +24,7 @@ cat >"$E2E_WORK/trip/trip.qvproj" <<JSON
 JSON
 mkdir -p "$E2E_WORK/out"
 
-# maker_window START FULL: a window of the maker found by the start of its name, whose
-# title as the window manager shows it (with the program's name) is FULL.
-maker_window() {
-  local ids id deadline=$((SECONDS + E2E_TIMEOUT))
-  while ((SECONDS < deadline)); do
-    ids=$(xdotool search --all --onlyvisible --pid "$MAKER_PID" --name "^$1" 2>/dev/null || true)
-    for id in $ids; do
-      if [ "$(e2e_window_title "$id")" = "$2" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  e2e_fail "no maker window titled '$2'"
-}
-
-"$QV_MAKER" "$E2E_WORK/trip/trip.qvproj" >>"$E2E_SHOTS/maker.log" 2>&1 &
-MAKER_PID=$!
-E2E_PIDS+=($MAKER_PID)
+e2e_start_maker "$E2E_WORK/trip/trip.qvproj"
 wid=$(e2e_wait_window 'trip — Quorvex Maker' "$MAKER_PID")
 sleep 1  # the thumbnails come in off the window's thread
 e2e_shot opened
@@ -59,12 +40,12 @@ e2e_shot title_changed
 # Make show… (Ctrl+M): the real save dialog; its name field has the focus, and the
 # show's full path is typed over the suggested name.
 e2e_key "$wid" ctrl+m
-dialog=$(maker_window 'Make show' 'Make show — Quorvex Maker')
+dialog=$(e2e_wait_titled "$MAKER_PID" 'Make show' 'Make show — Quorvex Maker')
 e2e_shot save_dialog
 e2e_key "$dialog" ctrl+a
 xdotool type --delay 10 "$E2E_WORK/out/family"
 xdotool key Return
-done_box=$(maker_window 'Show made' 'Show made — Quorvex Maker')
+done_box=$(e2e_wait_titled "$MAKER_PID" 'Show made' 'Show made — Quorvex Maker')
 e2e_shot made
 [ -x "$E2E_WORK/out/family" ] || e2e_fail "no show at $E2E_WORK/out/family"
 [ "$(ls -A "$E2E_WORK/out")" = family ] || e2e_fail "left beside the show: $(ls -A "$E2E_WORK/out")"
@@ -95,7 +76,7 @@ done
 
 # Closing the maker asks about the unsaved title; Save (the default) writes it.
 e2e_key "$wid" ctrl+q
-ask=$(maker_window 'Unsaved changes' 'Unsaved changes — Quorvex Maker')
+ask=$(e2e_wait_titled "$MAKER_PID" 'Unsaved changes' 'Unsaved changes — Quorvex Maker')
 e2e_shot close_asks
 e2e_key "$ask" Return
 e2e_expect_exit "$MAKER_PID" 0

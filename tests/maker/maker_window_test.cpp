@@ -303,6 +303,7 @@ TEST_F(MakerWindowTest, KeysReachTheActionsAndEveryControlHasAName) {
   } cases[] = {
       {QKeySequence(Qt::Key_F5), "Preview"},
       {QKeySequence(Qt::CTRL | Qt::Key_M), "Make show…"},
+      {QKeySequence(Qt::CTRL | Qt::Key_E), "Export video…"},
       {QKeySequence(Qt::Key_Delete), "Remove"},
       {QKeySequence(Qt::CTRL | Qt::Key_N), "New"},
       {QKeySequence(Qt::CTRL | Qt::Key_O), "Open…"},

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QTranslator>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "maker/maker_app.h"
 #include "maker/maker_window.h"
 #include "maker/music_list_model.h"
+#include "maker/video_export_dialog.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
 
@@ -98,6 +101,52 @@ TEST(MakerTranslation, ARefusedPasswordIsSaidInChinese) {
                 .arg(QString::fromStdString(locked)))
       << errors[0].toStdString();
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
+}
+
+// Export video…: the action, the choices dialog and every text of the export's
+// progress, end and failures have their Chinese words.
+TEST(MakerTranslation, TheVideoExportIsInChinese) {
+  TDesktopLanguage chinese(QLocale(QLocale::Chinese, QLocale::China));
+  ASSERT_TRUE(chinese.MakerTextsLoaded());
+  TMakerWindow window;
+  QStringList exportActions;
+  for (QAction* a : window.findChildren<QAction*>())
+    if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_E)) exportActions << a->text();
+  EXPECT_EQ(exportActions, QStringList{QString::fromUtf8("导出视频(&E)…")});
+
+  TVideoExportDialog dialog(83'000, false);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("导出视频"));
+  QStringList presets;
+  for (QRadioButton* b : dialog.findChildren<QRadioButton*>()) presets << b->text();
+  EXPECT_EQ(presets, QStringList({QString::fromUtf8("手机和网页 — 1080p MP4"),
+                                  QString::fromUtf8("电视 — 2160p MP4"),
+                                  QString::fromUtf8("小文件 — 720p MP4"), "WebM"}));
+  EXPECT_TRUE(dialog.SizeLabel()->text().startsWith(QString::fromUtf8("约 ")));
+
+  const char* runnerTexts[] = {
+      "Export video",
+      "Save video",
+      "Preparing %1",
+      "Frame %1 of %2",
+      "Time left: %1",
+      "Time left: estimating…",
+      "Progress of the video",
+      "Video made",
+      "The video %1 was made: %2, %3.",
+      "Play the video",
+      "Show the video in its folder",
+      "No video player opened %1.",
+      "There is no picture to make a video of.",
+      "The video cannot be written in %1: the folder is missing or cannot be written to.",
+      "The video %1 could not be made: %2",
+      "MP4 video (*.mp4)",
+      "WebM video (*.webm)",
+  };
+  for (const char* text : runnerTexts) {
+    const QString zh = QApplication::translate("qv::maker::TVideoExportRunner", text);
+    EXPECT_NE(zh, QString::fromUtf8(text)) << text;
+    EXPECT_FALSE(zh.isEmpty()) << text;
+  }
 }
 
 TEST(MakerTranslation, EnglishCountsAreSingularOrPlural) {

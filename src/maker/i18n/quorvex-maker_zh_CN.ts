@@ -763,6 +763,14 @@
         <source>Make a thin show instead? It plays only where Quorvex is installed.</source>
         <translation>改为制作精简幻灯片吗？它仅在装有 Quorvex 的电脑上播放。</translation>
     </message>
+    <message>
+        <source>&amp;Export video…</source>
+        <translation>导出视频(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>Make the show into a video file</source>
+        <translation>将幻灯片制作成视频文件</translation>
+    </message>
 </context>
 <context>
     <name>qv::maker::TPictureModel</name>
@@ -1512,6 +1520,136 @@
     <message>
         <source>The second entry has characters a show cannot store (at %1). Please use Chinese, ASCII or pinyin letters.</source>
         <translation>第二次输入的密码中含有幻灯片无法存储的字符（位置：%1）。请使用中文、ASCII 字符或拼音字母。</translation>
+    </message>
+</context>
+<context>
+    <name>qv::maker::TVideoExportDialog</name>
+    <message>
+        <source>Phones and the web — 1080p MP4</source>
+        <translation>手机和网页 — 1080p MP4</translation>
+    </message>
+    <message>
+        <source>TV — 2160p MP4</source>
+        <translation>电视 — 2160p MP4</translation>
+    </message>
+    <message>
+        <source>Small — 720p MP4</source>
+        <translation>小文件 — 720p MP4</translation>
+    </message>
+    <message>
+        <source>WebM</source>
+        <translation>WebM</translation>
+    </message>
+    <message>
+        <source>Export video</source>
+        <translation>导出视频</translation>
+    </message>
+    <message>
+        <source>Size and format</source>
+        <translation>尺寸和格式</translation>
+    </message>
+    <message>
+        <source>Length:</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>文件大小：</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
+        <source>Choose where to save the video</source>
+        <translation>选择视频的保存位置</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <translation>约 %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::maker::TVideoExportRunner</name>
+    <message>
+        <source>Export video</source>
+        <translation>导出视频</translation>
+    </message>
+    <message>
+        <source>WebM video (*.webm)</source>
+        <translation>WebM 视频 (*.webm)</translation>
+    </message>
+    <message>
+        <source>MP4 video (*.mp4)</source>
+        <translation>MP4 视频 (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Video made</source>
+        <translation>视频已制作完成</translation>
+    </message>
+    <message>
+        <source>Play the video</source>
+        <translation>播放视频</translation>
+    </message>
+    <message>
+        <source>Show the video in its folder</source>
+        <translation>在文件夹中显示视频</translation>
+    </message>
+    <message>
+        <source>No video player opened %1.</source>
+        <translation>没有视频播放器能打开 %1。</translation>
+    </message>
+    <message>
+        <source>There is no picture to make a video of.</source>
+        <translation>没有可以制作成视频的图片。</translation>
+    </message>
+    <message>
+        <source>No temporary folder: %1</source>
+        <translation>无法创建临时文件夹：%1</translation>
+    </message>
+    <message>
+        <source>the show made for the video cannot be read</source>
+        <translation>无法读取为视频制作的幻灯片</translation>
+    </message>
+    <message>
+        <source>Preparing %1</source>
+        <translation>正在准备 %1</translation>
+    </message>
+    <message>
+        <source>Progress of the video</source>
+        <translation>视频导出进度</translation>
+    </message>
+    <message>
+        <source>Time left: estimating…</source>
+        <translation>剩余时间：正在估算…</translation>
+    </message>
+    <message>
+        <source>Time left: %1</source>
+        <translation>剩余时间：%1</translation>
+    </message>
+    <message>
+        <source>Frame %1 of %2</source>
+        <translation>第 %1 帧，共 %2 帧</translation>
+    </message>
+    <message>
+        <source>The video %1 was made: %2, %3.</source>
+        <translation>视频 %1 已制作完成：%2，%3。</translation>
+    </message>
+    <message>
+        <source>The video cannot be written in %1: the folder is missing or cannot be written to.</source>
+        <translation>无法将视频写入 %1：该文件夹不存在或无法写入。</translation>
+    </message>
+    <message>
+        <source>The video %1 could not be made: %2</source>
+        <translation>无法制作视频 %1：%2</translation>
+    </message>
+    <message>
+        <source>Save video</source>
+        <translation>保存视频</translation>
     </message>
 </context>
 </TS>
