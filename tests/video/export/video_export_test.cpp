@@ -188,6 +188,37 @@ TEST_F(VideoExportTest, Mp4AndWebMPlayBackAsTheShowsTimeline) {
   }
 }
 
+TEST_F(VideoExportTest, ATenMinuteShowsSoundEndsWithItsPictures) {
+  // Three pictures of 200 s each under tracks at 48 kHz (WMA), 44.1 kHz and 16 kHz (MP3)
+  // played again and again: every rate converted on one sample clock, so after ten
+  // minutes the sound still ends within a frame of the pictures.
+  Settings.SS_DelayTime = 200;
+  Settings.SS_UseText = false;
+  TShowSpec show;
+  show.Images = {{"a.png", 0, Picture(64, 48, Qt::darkBlue, Qt::yellow, 20)},
+                 {"b.png", 0, Picture(48, 64, Qt::red, Qt::darkGreen, -30)},
+                 {"c.png", 0, Picture(80, 45, Qt::darkMagenta, Qt::cyan, 0)}};
+  const TBytes jfk = FileBytes(std::string(QV_TEST_DATA) + "/audio/jfk_vbr.mp3");
+  show.Musics = {{"a.wma", 0, wma}, {"b.mp3", 0, mp3}, {"c.mp3", 0, jfk}};
+  const std::string path = Dir.File("long.exe");
+  Cat.UsePackage({path, WriteShow(path, show)});
+  Cat.UseSettings(&Settings);
+  TVideoJob job = Job(TVideoFormat::Mp4, "long.mp4");
+  job.Options.Width = 64;
+  job.Options.Height = 36;
+  job.Options.Fps = 24;
+  job.Tracks = [&](int32_t record) { return record == 0 ? wma : record == 1 ? mp3 : jfk; };
+  const TVideoPlan plan = ExportVideo(Cat, Settings, job);
+  ASSERT_GE(plan.DurationMs, 600000);
+  ASSERT_GT(plan.Timeline.Music.Tracks.size(), 6u);  // the list played again
+  const TProbedVideo v = ProbeVideo(job.OutPath, false);
+  EXPECT_NEAR((v.VideoEndSeconds - v.VideoStartSeconds) * 1000, double(plan.DurationMs), 1);
+  EXPECT_NEAR(v.AudioEndSeconds, v.VideoEndSeconds, 1.0 / 24);
+  // Every sample is there: no drift of the sample clock.
+  EXPECT_NEAR(double(v.Samples.size() / 2) / 48000, v.VideoEndSeconds - v.VideoStartSeconds,
+              1.0 / 24);
+}
+
 TEST_F(VideoExportTest, FailuresLeaveNothingBehind) {
   // No pictures.
   Open(false);
