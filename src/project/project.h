@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "project/make_problem.h"
 
 namespace qv::project {
@@ -44,6 +45,9 @@ struct TItem {
   // The name stored in the package: relative to the folder the file was added from, or
   // its file name when it was added on its own. Forward slashes.
   std::string StoredName;
+  // A picture's own pan and zoom (set by hand in the maker); none: the default move of
+  // a show with motion.
+  std::optional<TSlideMotion> Motion;
 
   // Known facts, filled by whoever looks at the file (not saved in the project file).
   int64_t Size = -1;           // bytes; -1 not known yet
@@ -68,6 +72,9 @@ struct TPackageOptions {
   // A thin show (the player and the package) plays only where Quorvex is installed; a
   // portable one everywhere.
   bool Thin = false;
+  // Pan and zoom of the slides; kept beside the settings record, not in it (readers of
+  // the settings refuse what they do not know).
+  TMotionMode Motion = TMotionMode::Off;
   bool operator==(const TPackageOptions&) const = default;
 };
 
