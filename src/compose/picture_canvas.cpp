@@ -76,6 +76,7 @@ void TPictureCanvas::SetPicture(const QImage& image, const TPictureFacts& facts,
   FHasLayer = false;
   FLayerImg = QImage();
   FCurrent = 0;
+  FMotion.reset();
   if (image.isNull() || !whole.isValid() || whole.isEmpty()) whole = FPic.size();
   FVP.SetPicture(whole.width(), whole.height());
   PictureChanged();
@@ -120,6 +121,14 @@ void TPictureCanvas::SetFitting(bool enlargeSmall) {
 void TPictureCanvas::SetFitMode(bool on) {
   FVP.SetFitMode(on);
   if (on) PictureChanged();
+}
+
+// ---- motion ----
+
+void TPictureCanvas::SetMotion(const std::optional<TMotionRect>& part) {
+  if (part == FMotion) return;
+  FMotion = part;
+  Changed();
 }
 
 // ---- layers ----
@@ -208,8 +217,8 @@ void TPictureCanvas::Draw(QPainter& p, qreal d) {
   if (scaledSize != FPic.size() &&
       qint64(scaledSize.width()) * scaledSize.height() > kWholeCopyLimit)
     part = all.intersected(QRect((-origin).toPoint(), QSize(vw, vh)));
-  if (FScaled.isNull() || FScaledKey != FPic.cacheKey() || FScaledSize != scaledSize ||
-      FScaledPart != part || FScaledFilter != FFilter || FScaledDpr != d) {
+  if (!FMotion && (FScaled.isNull() || FScaledKey != FPic.cacheKey() || FScaledSize != scaledSize ||
+                   FScaledPart != part || FScaledFilter != FFilter || FScaledDpr != d)) {
     FScaled = part.isEmpty() ? QImage() : ScalePart(FPic, scaledSize, part, FFilter);
     if (!FScaled.isNull() && d != 1) FScaled.setDevicePixelRatio(d);
     FScaledKey = FPic.cacheKey();
@@ -221,7 +230,9 @@ void TPictureCanvas::Draw(QPainter& p, qreal d) {
 
   const QRectF picRect((origin + QPointF(part.topLeft())) / d, QSizeF(part.size()) / d);
   const QRectF view(0, 0, vw / d, vh / d);
-  if (FPic.hasAlphaChannel() || FScaled.isNull()) {
+  if (FMotion) {
+    DrawMoving(p, QRectF(origin / d, QSizeF(scaledSize) / d), view);
+  } else if (FPic.hasAlphaChannel() || FScaled.isNull()) {
     p.fillRect(view, FBackground);
   } else {
     // Only the margins: the opaque picture covers the rest.
@@ -239,7 +250,7 @@ void TPictureCanvas::Draw(QPainter& p, qreal d) {
         p.fillRect(m, FBackground);
     }
   }
-  if (!FScaled.isNull()) {
+  if (!FMotion && !FScaled.isNull()) {
     if (d == 1)
       p.drawImage(picRect.topLeft().toPoint(), FScaled);
     else
@@ -275,6 +286,39 @@ void TPictureCanvas::Draw(QPainter& p, qreal d) {
     }
     p.restore();
   }
+}
+
+void TPictureCanvas::DrawMoving(QPainter& p, const QRectF& place, const QRectF& view) {
+  // The part is drawn into the place the still picture takes, through the painter's
+  // transform: positions and sizes keep their fractions of a pixel, so a slow pan moves
+  // by less than a pixel from frame to frame instead of jumping a whole one.
+  const TMotionRect& m = *FMotion;
+  const QRectF source(m.X * FPic.width(), m.Y * FPic.height(), m.W * FPic.width(),
+                      m.H * FPic.height());
+  const QRectF inner = place.intersected(view);
+  const QRectF margins[] = {
+      {0, 0, view.width(), inner.top()},
+      {0, inner.bottom(), view.width(), view.height() - inner.bottom()},
+      {0, inner.top(), inner.left(), inner.height()},
+      {inner.right(), inner.top(), view.width() - inner.right(), inner.height()}};
+  if (FPic.hasAlphaChannel()) {
+    p.fillRect(view, FBackground);
+  } else {
+    for (const QRectF& r : margins)
+      if (r.width() > 0 && r.height() > 0) p.fillRect(r, FBackground);
+  }
+  // Qt rounds a drawing that is only moved (a scale of exactly 1) to whole pixels; a
+  // scale off by a millionth (two thousandths of a pixel across 2000) keeps it filtered
+  // at its fraction of a pixel.
+  QRectF target = place;
+  auto nudge = [](double scale) { return std::abs(scale - 1) < 1e-6 ? 1 + 1e-6 : scale; };
+  target.setWidth(source.width() * nudge(place.width() / source.width()));
+  target.setHeight(source.height() * nudge(place.height() / source.height()));
+  p.save();
+  p.setClipRect(place, Qt::IntersectClip);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, FFilter == TZoomFilter::Smooth);
+  p.drawImage(target, FPic, source);
+  p.restore();
 }
 
 QImage TPictureCanvas::Composition() {

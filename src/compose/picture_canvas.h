@@ -17,10 +17,13 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 #include "app/picture_facts.h"
+#include "app/slide_motion.h"
 #include "view/viewport.h"
 
 class QPainter;
@@ -71,6 +74,13 @@ class TPictureCanvas {
   void SetFitMode(bool on);
   bool FitMode() const { return FVP.FitMode(); }
 
+  // ---- motion ----
+  // The part of the picture to show (fractions of it) in the place the fitted picture
+  // takes, drawn with sub-pixel precision (smoothly filtered when the filter is); none:
+  // the picture as the viewport places it. Layer 1 stays where it is.
+  void SetMotion(const std::optional<TMotionRect>& part);
+  const std::optional<TMotionRect>& Motion() const { return FMotion; }
+
   // ---- layers ----
   int LayerCount() const { return FHasLayer ? 2 : 1; }
   // Adds layer 1 (replacing one that is there) and makes it current.
@@ -107,6 +117,9 @@ class TPictureCanvas {
   void Changed() const;
   void PictureChanged();
   void ResampleLayer(int w, int h, TZoomFilter f);
+  // Draws the moving part of the picture into place (the still picture's place) and the
+  // background around it.
+  void DrawMoving(QPainter& p, const QRectF& place, const QRectF& view);
 
   // layer 0: the pixels held (possibly a reduced copy); the viewport knows the whole size
   QImage FPic;
@@ -120,6 +133,7 @@ class TPictureCanvas {
   QPoint FLayerPos;
   double FLayerOpacity = 1;
   int FCurrent = 0;
+  std::optional<TMotionRect> FMotion;
   // display
   QColor FBackground = Qt::black;
   TZoomFilter FFilter = TZoomFilter::Smooth;

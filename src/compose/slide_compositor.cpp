@@ -3,6 +3,7 @@
 #include "base/failure_guard.h"
 #include "compose/colors.h"
 #include "picture/picture_source.h"
+#include "show/motion_curve.h"
 #include "ui/effects/effect_table.h"
 
 namespace qv {
@@ -22,9 +23,25 @@ void PutSlidePicture(TPictureCanvas& canvas, const TPictureDocument* doc) {
 }
 
 void ComposeSlide(TPictureCanvas& canvas, const TPictureDocument* doc,
-                  const TSSExeSettings& settings, int osClass, TCaptionFont* fonts) {
+                  const TSSExeSettings& settings, int osClass, TCaptionFont* fonts, bool moving) {
   PutSlidePicture(canvas, doc);
-  if (doc) ShowCaption(canvas, settings, doc->Facts, doc->Stored, osClass, fonts);
+  if (!doc) return;
+  ShowCaption(canvas, settings, doc->Facts, doc->Stored, osClass, fonts);
+  // The caption step fits the picture to the screen; a moving slide needs the pixels
+  // beyond that for its zoom. The geometry stays the fitted one.
+  if (moving && doc->Facts.Decoded) canvas.SetRaster(doc->Image);
+}
+
+TSlideMotion SlideMotionOf(const std::string& storedMotion, int pictureW, int pictureH,
+                           QSize screen, double durationMs, int32_t record) {
+  bool valid = true;
+  if (std::optional<TSlideMotion> own = ParseMotionText(storedMotion, &valid)) {
+    return {ProportionalRect(own->Start), ProportionalRect(own->End)};
+  }
+  // One seed for every show: a picture moves alike wherever and whenever it is shown.
+  constexpr uint32_t kMotionSeed = 0x51DE;
+  return AutomaticMotion(pictureW, pictureH, screen.width(), screen.height(), durationMs,
+                         kMotionSeed, int(record));
 }
 
 TFrameCompositor::TFrameCompositor(const TSSExeSettings& settings, int osClass, QSize size,
@@ -40,10 +57,21 @@ QImage TFrameCompositor::Blank() {
 }
 
 QImage TFrameCompositor::Slide(const TPictureDocument* doc) {
+  TPictureCanvas slide = Prepare(doc, false);
+  return slide.Composition();
+}
+
+TPictureCanvas TFrameCompositor::Prepare(const TPictureDocument* doc, bool moving) {
+  TPictureCanvas slide = FCanvas;
   // The screen shows the picture without its caption when the caption fails.
-  SwallowFailures("TFrameCompositor::Slide",
-                  [&] { ComposeSlide(FCanvas, doc, FSettings, FOSClass, FFonts); });
-  return FCanvas.Composition();
+  SwallowFailures("TFrameCompositor::Prepare",
+                  [&] { ComposeSlide(slide, doc, FSettings, FOSClass, FFonts, moving); });
+  return slide;
+}
+
+QImage TFrameCompositor::Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part) {
+  slide.SetMotion(part);
+  return slide.Composition();
 }
 
 void TFrameCompositor::Transition(int listNumber, const QImage& from, const QImage& to,

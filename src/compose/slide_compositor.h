@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "app/settings_record.h"
 #include "compose/caption_render.h"
@@ -27,9 +29,19 @@ void SetUpShowCanvas(TPictureCanvas& canvas, TColor background, bool smooth, boo
 void PutSlidePicture(TPictureCanvas& canvas, const TPictureDocument* doc);
 
 // A slide at rest, as the show draws it: the picture, then its caption when the show
-// has captions (ShowCaption). May throw as ShowCaption does.
+// has captions (ShowCaption). moving: the slide pans and zooms, and the canvas keeps
+// every pixel of the document's picture (decoded for the deepest zoom) under the
+// caption, which stays where the still picture has it. May throw as ShowCaption does.
 void ComposeSlide(TPictureCanvas& canvas, const TPictureDocument* doc,
-                  const TSSExeSettings& settings, int osClass, TCaptionFont* fonts);
+                  const TSSExeSettings& settings, int osClass, TCaptionFont* fonts,
+                  bool moving = false);
+
+// The move of a slide whose picture (upright pictureW x pictureH) stands on a screen of
+// screen's size for durationMs: the rectangles stored with it (storedMotion, the text
+// of app/slide_motion.h) when it has valid ones, else the default move, chosen by its
+// record so that the player and a video of the show move it alike.
+TSlideMotion SlideMotionOf(const std::string& storedMotion, int pictureW, int pictureH,
+                           QSize screen, double durationMs, int32_t record);
 
 // The frames of one show at one size (device pixels at a ratio of 1).
 class TFrameCompositor {
@@ -45,6 +57,11 @@ class TFrameCompositor {
   // A slide once its transition is over. A caption that cannot be drawn is left out
   // (and the failure logged), as on screen.
   QImage Slide(const TPictureDocument* doc);
+  // A slide put on a canvas of its own (moving: ready to be drawn at any moment of its
+  // move), for Draw.
+  TPictureCanvas Prepare(const TPictureDocument* doc, bool moving);
+  // The frame of a prepared slide showing part of its picture (none: at rest).
+  static QImage Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part);
   // The frame of the transition with list number listNumber at progress (0 ... 1) from
   // one slide to the next; seed as RenderEffectFrame. out is reused between frames.
   static void Transition(int listNumber, const QImage& from, const QImage& to, double progress,

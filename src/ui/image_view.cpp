@@ -471,6 +471,10 @@ void TImageView::AbortTransition() {
   F->Trans->Abort();
 }
 
+void TImageView::SetTransitionRefresh(std::function<void(QImage& from, QImage& to)> refresh) {
+  F->Trans->Refresh = std::move(refresh);
+}
+
 void TImageView::SetClock(TClock* clock) {
   F->Trans->SetClock(clock);
 }

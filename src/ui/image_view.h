@@ -153,6 +153,9 @@ class TImageView : public QWidget {
   void RunTransition(int code, int durationMs);
   bool TransitionRunning() const;
   void AbortTransition();
+  // Redraws the start and end pictures of a running transition before each of its
+  // frames (slides that keep moving under the effect); empty: they stay as captured.
+  void SetTransitionRefresh(std::function<void(QImage& from, QImage& to)> refresh);
   // The clock the transitions measure their progress with (borrowed; it must outlive
   // the view or be replaced). nullptr: the monotonic clock of the system.
   void SetClock(TClock* clock);

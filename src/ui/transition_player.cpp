@@ -70,6 +70,14 @@ void TTransitionPlayer::Tick() {
     Abort();  // the end frame is the composition itself
     return;
   }
+  if (Refresh) {
+    const QSize size = FTo.size();
+    Refresh(FFrom, FTo);
+    if (FFrom.size() != size || FTo.size() != size) {  // not what the effect can blend
+      Abort();
+      return;
+    }
+  }
   RenderEffectFrame(FCode, FFrom, FTo, std::max(0.0, progress), FSeed, FFrame);
   FFrame.setDevicePixelRatio(FTo.devicePixelRatio());
   Changed();

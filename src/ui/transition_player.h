@@ -38,6 +38,9 @@ class TTransitionPlayer : public QObject {
   const QImage& Frame() const { return FFrame; }
   // Called whenever the picture to paint changes (a new frame, the end).
   std::function<void()> OnFrame;
+  // Called before each frame is rendered with the start and end pictures, which it may
+  // redraw (slides that keep moving under the effect); they keep their size.
+  std::function<void(QImage& from, QImage& to)> Refresh;
 
  private:
   TClock& Clock();
