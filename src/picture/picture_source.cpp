@@ -16,6 +16,7 @@
 #include "base/file_util.h"
 #include "picture/picture_reader.h"
 #include "picture/pool_task.h"
+#include "view/fit_rule.h"
 
 namespace qv {
 
@@ -56,8 +57,13 @@ QImage DecodeStoredThumbnail(const TBytes& data, QSize bound) {
     if (!pic.Facts.Decoded) return {};
     picture = std::move(pic.Image);
   }
-  if (picture.width() > bound.width() || picture.height() > bound.height())
-    picture = picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  // Rounded by the rule the decoders use, so a strip that scales it again to its own box
+  // arrives at the size it would give the thumbnail itself.
+  const TPixelSize fit =
+      FittedSize(picture.width(), picture.height(), bound.width(), bound.height());
+  if (fit.Width != picture.width() || fit.Height != picture.height())
+    picture =
+        picture.scaled(fit.Width, fit.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return picture;
 }
 
@@ -235,8 +241,6 @@ void TPictureSource::WorkerLoop(bool thumbnailsOnly) {
     bool deliver = false;
     {
       std::lock_guard lock(FMutex);
-      std::erase(FRunning, job);
-      job->Running = false;
       job->Done = true;
       job->Result = doc;
       if (doc) {
@@ -245,8 +249,15 @@ void TPictureSource::WorkerLoop(bool thumbnailsOnly) {
       }
       deliver = doc && !job->Callbacks.empty() && !FStop;
     }
-    FDone.notify_all();
     if (deliver) PostCall(FContext.get(), [this, job] { Deliver(job); });
+    // The job counts as under way until its answer is posted, so that WaitIdle's caller
+    // finds the answer in the event queue.
+    {
+      std::lock_guard lock(FMutex);
+      std::erase(FRunning, job);
+      job->Running = false;
+    }
+    FDone.notify_all();
   }
 }
 
@@ -328,7 +339,7 @@ void TPictureSource::TrimLocked(TBudget kind) {
 
 TPictureSource::TJobPtr TPictureSource::JobLocked(const TPictureWish& wish) const {
   for (const auto& j : FRunning)
-    if (j->Wish == wish && !j->Dropped) return j;
+    if (j->Wish == wish && !j->Dropped && !j->Done) return j;
   for (const auto* queue : {&FQueue, &FThumbQueue})
     for (const auto& j : *queue)
       if (j->Wish == wish) return j;
