@@ -7,7 +7,6 @@
 #include "app/package_schema.h"
 #include "base/failure_guard.h"
 #include "db/database.h"
-#include "db/db_error.h"
 #include "db/modules/gcrypt_init.h"
 #include "db/table.h"
 
@@ -56,22 +55,23 @@ bool TImageRecordReader::Guarded(const char* where, const std::function<bool()>&
   FFailure = TReadFailure::None;
   FFailureText.clear();
   bool ok = false;
-  try {
-    ok = read();
-  } catch (const EAccessDenied& e) {
-    FFailure = TReadFailure::AccessDenied;
-    FFailureText = e.what();
-  } catch (const std::exception& e) {
-    FFailure = TReadFailure::Unreadable;
-    FFailureText = e.what();
-  } catch (...) {
-    FFailure = TReadFailure::Unreadable;
-  }
-  if (ok) return true;
-  if (FFailure == TReadFailure::None) FFailure = TReadFailure::Unreadable;
-  // Swallowed on purpose: the caller is told why through Failure.
-  SwallowFailures(where, [&] { throw EDatabaseError(FFailureText); });
-  return false;
+  // A failure of the engine is swallowed here (the caller learns why through Failure); a
+  // record that is missing or changed is no failure of the program.
+  SwallowFailures(where, [&] {
+    try {
+      ok = read();
+    } catch (const EAccessDenied& e) {
+      FFailure = TReadFailure::AccessDenied;
+      FFailureText = e.what();
+      throw;
+    } catch (const std::exception& e) {
+      FFailure = TReadFailure::Unreadable;
+      FFailureText = e.what();
+      throw;
+    }
+  });
+  if (!ok && FFailure == TReadFailure::None) FFailure = TReadFailure::Unreadable;
+  return ok;
 }
 
 bool TImageRecordReader::Read(int32_t record, TStoredImage& out, const std::string& sha256,
