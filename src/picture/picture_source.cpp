@@ -58,13 +58,21 @@ QImage DecodeStoredThumbnail(const TBytes& data, QSize bound) {
     picture = std::move(pic.Image);
   }
   // Rounded by the rule the decoders use, so a strip that scales it again to its own box
-  // arrives at the size it would give the thumbnail itself.
+  // arrives at the size it would give the thumbnail itself; without a filter, as the
+  // strip has always drawn them (a stored thumbnail is small already).
   const TPixelSize fit =
       FittedSize(picture.width(), picture.height(), bound.width(), bound.height());
   if (fit.Width != picture.width() || fit.Height != picture.height())
     picture =
         picture.scaled(fit.Width, fit.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return picture;
+}
+
+// A thumbnail's format: opaque ones need no alpha, a quarter less memory for a strip of
+// a thousand (and nothing left for the window's thread to convert).
+QImage ForThumbnail(const QImage& image) {
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB888);
 }
 
 }  // namespace
@@ -109,7 +117,7 @@ TPictureSource::TPictureSource(TOptions options)
     : FOptions(std::move(options)),
       FContext(std::make_unique<TCallReceiver>()),
       FOwnReaders(std::make_unique<TReaders>(FOptions.Package)) {
-  if (FOptions.ThumbnailWithin.isEmpty()) FOptions.ThumbnailWithin = QSize(160, 120);
+  if (FOptions.ThumbnailWithin.isEmpty()) FOptions.ThumbnailWithin = TOptions().ThumbnailWithin;
   const int n = WorkerCount(FOptions.Workers);
   for (int i = 0; i < n; ++i) FWorkers.emplace_back([this] { WorkerLoop(false); });
   for (int i = 0; i < FOptions.ThumbnailWorkers; ++i)
@@ -156,7 +164,7 @@ TDocumentPtr TPictureSource::Make(TReaders& readers, const TPictureWish& wish,
         doc->Read = true;
         doc->Stored.FileName = stored.FileName;
         doc->Stored.FileSize = stored.FileSize;
-        doc->Image = ForDisplay(std::move(image));
+        doc->Image = ForThumbnail(image);
         doc->Facts.Decoded = true;
         const bool sized = stored.Width > 0 && stored.Height > 0;
         doc->Facts.Width = sized ? stored.Width : doc->Image.width();
@@ -203,7 +211,7 @@ TDocumentPtr TPictureSource::Make(TReaders& readers, const TPictureWish& wish,
                                                           : QSize();
     TPicture picture = ReadPicture(bytes, fit);
     bytes = TBytes();  // the stored bytes are not needed past the decode
-    doc->Image = ForDisplay(std::move(picture.Image));
+    doc->Image = thumbnail ? ForThumbnail(picture.Image) : ForDisplay(std::move(picture.Image));
     doc->Facts = std::move(picture.Facts);
   }
   if (doc->Image.isNull()) doc->Image = ForDisplay(BlankPicture());

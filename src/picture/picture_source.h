@@ -105,8 +105,10 @@ class TPictureSource {
     int64_t BudgetBytes = 96LL << 20;
     // The budget for whole pictures larger than the fitted bound, the same way.
     int64_t WholeBudgetBytes = 96LL << 20;
-    // The thumbnail level's bound (never empty), and the budget for thumbnails.
-    QSize ThumbnailWithin = QSize(160, 120);
+    // The thumbnail level's bound (empty: the default), and the budget for thumbnails.
+    // The default is the picture box of the browser's strip, so that its thumbnails
+    // arrive at the size it draws them.
+    QSize ThumbnailWithin = QSize(120, 90);
     int64_t ThumbnailBudgetBytes = 16LL << 20;
     // Worker threads; 0: one fewer than the cores, at least 1 and at most 3.
     int Workers = 0;

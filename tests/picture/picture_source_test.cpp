@@ -376,8 +376,8 @@ TEST_F(PictureSourceTest, ThumbnailsQueueBehindPicturesSurvivePreloadsAndKeepToT
   TPictureSource::TOptions o = Options(QSize(320, 240), 1);
   o.ThumbnailWorkers = 0;  // one worker for all, to see the order
   o.ThumbnailWithin = QSize(80, 60);
-  o.BudgetBytes = 3 * 320 * 240 * 4;  // the three fitted pictures below
-  o.ThumbnailBudgetBytes = 2 * 80 * 60 * 4;
+  o.BudgetBytes = 3 * 320 * 240 * 4;     // the three fitted pictures below
+  o.ThumbnailBudgetBytes = 80 * 60 * 3;  // one opaque thumbnail
   TPictureSource source(o);
   std::vector<std::string> answered;
   auto note = [&](const char* what) {

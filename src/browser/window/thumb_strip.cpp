@@ -29,8 +29,9 @@ QImage StripPicture(const TPictureDocument& doc) {
   if (!doc.Facts.Decoded || picture.isNull()) return {};
   const TIntRect r = ThumbPictureRect(picture.width(), picture.height(), 0, 0);
   if (r.Width <= 0 || r.Height <= 0) return {};
+  // The source gives thumbnails at the strip's box already, opaque ones without alpha (a
+  // third less memory for a large show): usually the document's own picture, shared.
   QImage scaled = picture.scaled(r.Width, r.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // Opaque thumbnails need no alpha: a third less memory for a large show.
   return scaled.hasAlphaChannel() ? scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                   : scaled.convertToFormat(QImage::Format_RGB888);
 }
