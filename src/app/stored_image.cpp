@@ -36,7 +36,8 @@ TImageRecordReader::~TImageRecordReader() {
     });
 }
 
-TTinyTable& TImageRecordReader::Cursor(std::unique_ptr<TTinyTable>& table, const char* name) {
+TTinyTable* TImageRecordReader::Seek(std::unique_ptr<TTinyTable>& table, const char* name,
+                                     int32_t record) {
   FTableRecords = -1;
   if (!table || !table->Active()) {
     table = std::make_unique<TTinyTable>();
@@ -48,7 +49,15 @@ TTinyTable& TImageRecordReader::Cursor(std::unique_ptr<TTinyTable>& table, const
     table->Open();
   }
   FTableRecords = table->RecordCount();
-  return *table;
+  // The cursor ignores a record number it does not have; another record's facts must
+  // not be taken for this one.
+  const int recNo = record + 1;
+  if (record >= 0 && record < table->RecordCount()) {
+    table->SetRecNo(recNo);
+    if (table->RecNo() == recNo) return table.get();
+  }
+  FFailure = TReadFailure::NoRecord;
+  return nullptr;
 }
 
 bool TImageRecordReader::Guarded(const char* where, const std::function<bool()>& read) {
@@ -78,20 +87,10 @@ bool TImageRecordReader::Read(int32_t record, TStoredImage& out, const std::stri
                               bool music) {
   out = TStoredImage();
   const bool ok = Guarded("TImageRecordReader::Read", [&] {
-    TTinyTable& t =
-        music ? Cursor(FMusics, package::musics::kTable) : Cursor(FImages, package::images::kTable);
-    const int recNo = record + 1;
-    // The cursor ignores a record number it does not have; another record's facts must
-    // not be taken for this one.
-    if (record < 0 || record >= t.RecordCount()) {
-      FFailure = TReadFailure::NoRecord;
-      return false;
-    }
-    t.SetRecNo(recNo);
-    if (t.RecNo() != recNo) {
-      FFailure = TReadFailure::NoRecord;
-      return false;
-    }
+    TTinyTable* at = music ? Seek(FMusics, package::musics::kTable, record)
+                           : Seek(FImages, package::images::kTable, record);
+    if (!at) return false;
+    TTinyTable& t = *at;
     if (music) {
       out.Facts.FileName = t.FieldByName(package::musics::kFileName).AsString();
       out.Facts.FileDateTime = t.FieldByName(package::musics::kFileDateTime).AsDateTime();
@@ -118,17 +117,9 @@ bool TImageRecordReader::Read(int32_t record, TStoredImage& out, const std::stri
 bool TImageRecordReader::ReadThumbnail(int32_t record, TStoredThumbnail& out, bool withData) {
   out = TStoredThumbnail();
   return Guarded("TImageRecordReader::ReadThumbnail", [&] {
-    TTinyTable& t = Cursor(FThumbs, package::thumbs::kTable);
-    const int recNo = record + 1;
-    if (record < 0 || record >= t.RecordCount()) {
-      FFailure = TReadFailure::NoRecord;
-      return false;
-    }
-    t.SetRecNo(recNo);
-    if (t.RecNo() != recNo) {
-      FFailure = TReadFailure::NoRecord;
-      return false;
-    }
+    TTinyTable* at = Seek(FThumbs, package::thumbs::kTable, record);
+    if (!at) return false;
+    TTinyTable& t = *at;
     out.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
     out.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
     out.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();

@@ -90,7 +90,9 @@ class TImageRecordReader {
   int32_t TableRecords() const { return FTableRecords; }
 
  private:
-  TTinyTable& Cursor(std::unique_ptr<TTinyTable>& table, const char* name);
+  // The cursor of a table (opened when it is not) standing at record, or null with
+  // Failure NoRecord when the table has no such record.
+  TTinyTable* Seek(std::unique_ptr<TTinyTable>& table, const char* name, int32_t record);
   // Runs read, noting why it failed.
   bool Guarded(const char* where, const std::function<bool()>& read);
 
