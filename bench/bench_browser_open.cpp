@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -96,7 +96,6 @@ std::string MusicExtension(const std::string& storedName) {
 TMediaCatalogue::TMediaCatalogue()
     : ImageDB(std::make_unique<TTinyTable>()),
       MusicDB(std::make_unique<TTinyTable>()),
-      ThumbDB(std::make_unique<TTinyTable>()),
       FRandomSource(ClockRandomSource()) {}
 
 TMediaCatalogue::~TMediaCatalogue() {
@@ -149,7 +148,7 @@ void TMediaCatalogue::OpenImages(bool AllowRandom) {
 }
 
 void TMediaCatalogue::OpenThumbs() {
-  SwallowFailures([&] { OpenCursor(*ThumbDB, package::thumbs::kTable); });
+  FThumbReader = std::make_unique<TImageRecordReader>(Package());
 }
 
 void TMediaCatalogue::BuildImageOrder(bool Shuffle) {
@@ -195,22 +194,9 @@ void TMediaCatalogue::LastImage() {
   FCurImage = FImageCount - 1;
 }
 
-bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out) {
+bool TMediaCatalogue::ReadThumbnail(int32_t Record, TStoredThumbnail& Out, bool WithData) {
   Out = TStoredThumbnail();
-  return SwallowFailuresOr(false, "ReadThumbnail", [&] {
-    const int recNo = Record + 1;
-    if (Record < 0 || !ThumbDB->Active()) return false;
-    ThumbDB->SetRecNo(recNo);
-    if (ThumbDB->RecNo() != recNo) return false;
-    TTinyTable& t = *ThumbDB;
-    Out.FileName = t.FieldByName(package::thumbs::kFileName).AsString();
-    Out.Width = t.FieldByName(package::thumbs::kWidth).AsInteger();
-    Out.Height = t.FieldByName(package::thumbs::kHeight).AsInteger();
-    Out.FileSize = t.FieldByName(package::thumbs::kSize).AsInteger();
-    Out.ImageType = t.FieldByName(package::thumbs::kImageType).AsInteger();
-    Out.Data = t.CreateBlobStream(t.FieldByName(package::thumbs::kThumbData), bmRead)->Bytes();
-    return true;
-  });
+  return FThumbReader && FThumbReader->ReadThumbnail(Record, Out, WithData);
 }
 
 void TMediaCatalogue::OpenMusic() {
@@ -297,7 +283,7 @@ void CloseCursor(TTinyTable& t) {
 
 void TMediaCatalogue::CloseImages() {
   CloseCursor(*ImageDB);
-  CloseCursor(*ThumbDB);
+  FThumbReader.reset();
 }
 
 void TMediaCatalogue::CloseMusic() {

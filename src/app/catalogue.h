@@ -1,8 +1,8 @@
 // The media catalogue: the one way the slideshow and the browser reach the images and
-// music stored in the package. It owns three read-only cursors over the package (no one
-// else touches them), the play orders and the current positions, reads thumbnails, and
-// extracts the current music track to a file the audio player can open, at once or on
-// a worker thread (ExtractMusicAsync). The pictures themselves are read and decoded by
+// music stored in the package. It owns two read-only cursors and a reader of the
+// thumbnail records over the package (no one else touches them), the play orders and the
+// current positions, reads the thumbnails' facts, and extracts the current music track
+// to a file the audio player can open, at once or on a worker thread (ExtractMusicAsync). The pictures themselves are read and decoded by
 // the picture source (picture/picture_source.h), whose workers read through readers of
 // their own (app/stored_image.h).
 //
@@ -76,7 +76,7 @@ class TMediaCatalogue {
   // (Re)opens ImageDB; ImageCount := its record count; the position := 0; builds the
   // image order, shuffled when AllowRandom and SS_RandomPlay are both true.
   void OpenImages(bool AllowRandom);
-  // (Re)opens ThumbDB on "Thumbs".
+  // (Re)opens the reader of "Thumbs" (app/stored_image.h).
   void OpenThumbs();
   void BuildImageOrder(bool Shuffle);
   int32_t ImageCount() const { return FImageCount; }
@@ -104,9 +104,11 @@ class TMediaCatalogue {
   int32_t CurRecord() const { return RecordAt(FCurImage); }
 
   // ---- thumbnails ----
-  // Reads thumbnail record (0-based) of "Thumbs"; false when it cannot be read (Out
-  // then holds what was read before the failure).
-  bool ReadThumbnail(int32_t Record, TStoredThumbnail& Out);
+  // Reads thumbnail record (0-based) of "Thumbs", its blob only when WithData (the
+  // strip takes the facts here and its pictures from the picture source); false when it
+  // cannot be read or the thumbnails are closed (Out then holds what was read before the
+  // failure).
+  bool ReadThumbnail(int32_t Record, TStoredThumbnail& Out, bool WithData = true);
 
   // ---- music ----
   // (Re)opens MusicDB; MusicCount := its record count; the track := 1; builds the music
@@ -128,7 +130,7 @@ class TMediaCatalogue {
   void NextMusic();
   void FirstMusic();
 
-  // Closes the images' and thumbnails' cursors (a window closing).
+  // Closes the images' cursor and the thumbnails' reader (a window closing).
   void CloseImages();
   // Closes the music cursor.
   void CloseMusic();
@@ -147,7 +149,8 @@ class TMediaCatalogue {
   // Blocks until the worker is idle (tests).
   void WaitMusicExtraction();
 
-  // The start page's close: closes the three cursors and deletes the extracted track.
+  // The start page's close: closes the cursors and the thumbnails' reader, and deletes
+  // the extracted track.
   void Close();
 
  private:
@@ -171,7 +174,7 @@ class TMediaCatalogue {
   // Read-only cursors over the package, opened by the Open calls.
   std::unique_ptr<TTinyTable> ImageDB;
   std::unique_ptr<TTinyTable> MusicDB;
-  std::unique_ptr<TTinyTable> ThumbDB;
+  std::unique_ptr<TImageRecordReader> FThumbReader;
 
   void OpenCursor(TTinyTable& cursor, const std::string& tableName);
   TRandomPick NewPick();

@@ -45,9 +45,6 @@
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "maker/video_export_runner.h"
-#include "picture/picture_reader.h"
-#include "picture/pool_task.h"
-#include "tools/item_reader.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
@@ -202,9 +199,16 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     RunPreviewShow(show, startRecord, screen(), property("qvPreviewStart").toLongLong());
   };
 
-  FCaptionPool.setMaxThreadCount(1);
-  FCaptionReceiver = new TCallReceiver(this);
-  FPictures = new TPictureModel(FDocument.Project(), this);
+  {
+    TPictureSource::TOptions options;
+    // The caption preview's picture is fitted near the preview's size; the grid's
+    // thumbnails at their own.
+    options.FitWithin = QSize(1024, 768);
+    options.ThumbnailWithin = kThumbSize;
+    options.BudgetBytes = 32LL << 20;
+    FSource = std::make_unique<TPictureSource>(options);
+  }
+  FPictures = new TPictureModel(FDocument.Project(), *FSource, this);
   FMusicModel = new TMusicListModel(FDocument.Project(), this);
   FJob = new TMakeJob(this);
   connect(FJob, &TMakeJob::Finished, this, &TMakerWindow::MakeFinished);
@@ -229,8 +233,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMakerWindow::~TMakerWindow() {
-  ++FCaptionGeneration;
-  WaitPoolIdle(FCaptionPool);
+  // The source goes before the window's children: no answer may reach them.
+  FSource->Cancel();
 }
 
 void TMakerWindow::dragEnterEvent(QDragEnterEvent* e) {
@@ -686,25 +690,16 @@ void TMakerWindow::SelectionChanged() {
   const project::TItem it = FDocument.Project().Pictures[size_t(row)];
   if (!it.Problem.empty()) return;
   // The caption is drawn on the picture at a size near the preview's, with the facts of
-  // the whole picture, decoded on a worker.
+  // the whole picture, decoded by the source's workers.
   const uint64_t generation = ++FCaptionGeneration;
-  TCallReceiver* receiver = FCaptionReceiver;
-  StartPoolTask(FCaptionPool, [this, receiver, it, generation] {
-    if (generation != FCaptionGeneration) return;
-    std::vector<uint8_t> bytes;
-    if (!SwallowFailures("caption picture",
-                         [&] { bytes = pack::TItemReader().Read(it, false).Bytes; }))
-      return;
-    TPicture pic = ReadPicture(bytes, QSize(1024, 768));
-    if (!pic.Facts.Decoded) return;
-    PostCall(receiver, [this, generation, it, pic = std::move(pic)] {
-      if (generation != FCaptionGeneration) return;
-      GuardEvent("SetCaptionPicture", [&] {
-        FPanel->SetCaptionPicture(pic.Image, pic.Facts, it.StoredName, it.FileDateTime,
-                                  pic.Facts.ExifDateTime);
-      });
-    });
-  });
+  FSource->Request(PictureKeyOf(it), TPictureLevel::Fitted,
+                   [this, generation, it](TDocumentPtr doc) {
+                     if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
+                     GuardEvent("SetCaptionPicture", [&] {
+                       FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName,
+                                                 it.FileDateTime, doc->Facts.ExifDateTime);
+                     });
+                   });
 }
 
 void TMakerWindow::UpdatePreviews() {

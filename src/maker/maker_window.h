@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -30,6 +29,10 @@ class QPushButton;
 class QTreeView;
 class QDragEnterEvent;
 class QDropEvent;
+
+namespace qv {
+class TPictureSource;
+}
 
 namespace qv::maker {
 
@@ -173,11 +176,11 @@ class TMakerWindow : public QMainWindow {
   TVideoExportRunner* FVideoExport = nullptr;
 
   std::unique_ptr<QTemporaryDir> FPreviewDir;
-  // The caption preview's picture, decoded larger than a thumbnail off the window's
-  // thread; a newer selection supersedes an older one.
-  QThreadPool FCaptionPool;
-  TCallReceiver* FCaptionReceiver = nullptr;
-  std::atomic<uint64_t> FCaptionGeneration{0};
+  // The one picture source of the maker: the grid's thumbnails (and through them the
+  // transition preview's pictures) and the caption preview's picture, fitted to it. The
+  // answer for an older selection is dropped.
+  std::unique_ptr<TPictureSource> FSource;
+  uint64_t FCaptionGeneration = 0;
 };
 
 }  // namespace qv::maker

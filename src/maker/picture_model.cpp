@@ -7,26 +7,25 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
+#include "app/package_check.h"
 #include "app/stored_name.h"
 #include "base/failure_guard.h"
 #include "maker/make_show.h"
 #include "picture/picture_format.h"
 #include "picture/picture_metadata.h"
-#include "picture/picture_reader.h"
 #include "picture/pool_task.h"
-#include "tools/item_reader.h"
+#include "ui/event_guard.h"
 
 namespace qv::maker {
 
 namespace {
-
-constexpr QSize kThumbSize(160, 120);
 
 // Days since 1899-12-30 of a file time (local time, as the builder stores it).
 double LocalDays(const QDateTime& t) {
@@ -78,18 +77,48 @@ std::string StoredNameProblem(const std::string& storedName) {
   return {};
 }
 
-TPictureModel::TPictureModel(project::TProject& project, QObject* parent)
-    : QAbstractListModel(parent), FProject(project), FReceiver(new TCallReceiver(this)) {
-  // Two decoders: the window's thread stays free and the disk is not flooded.
-  FPool.setMaxThreadCount(2);
+TPictureKey PictureKeyOf(const project::TItem& item) {
+  if (!item.FromShow()) return TPictureKey::OfFile(item.Path);
+  return TPictureKey::OfShowRecord({item.Show, PackageStartOffset(item.Show)}, item.Record,
+                                   item.Sha256);
+}
+
+std::string PictureProblem(const project::TItem& item, const TPictureDocument& doc) {
+  const std::string& where = item.FromShow() ? item.Show : item.Path;
+  project::TProblem problem;
+  switch (doc.Failure) {
+    case TReadFailure::None:
+      if (doc.Facts.Decoded) return {};
+      return QCoreApplication::translate("qv::maker",
+                                         "The player cannot show this file: it is not a "
+                                         "picture it can decode.")
+          .toStdString();
+    case TReadFailure::AccessDenied:
+      problem = project::MakeProblem(project::TProblemKind::AccessDenied, where);
+      break;
+    case TReadFailure::Changed:
+      problem = project::MakeProblem(project::TProblemKind::SourceChanged, where);
+      problem.Name = item.StoredName;
+      break;
+    case TReadFailure::NoRecord:
+      problem = project::MakeProblem(project::TProblemKind::UnreadableItem, where,
+                                     "the show has no picture " + std::to_string(item.Record + 1));
+      break;
+    case TReadFailure::Unreadable:
+      problem = project::MakeProblem(project::TProblemKind::UnreadableItem, where, doc.FailureText);
+      break;
+  }
+  return ProblemText(problem).toStdString();
+}
+
+TPictureModel::TPictureModel(project::TProject& project, TPictureSource& source, QObject* parent)
+    : QAbstractListModel(parent), FProject(project), FSource(source) {
   CheckFiles(0);
 }
 
-TPictureModel::~TPictureModel() {
-  ++FGeneration;
-  FQueue.clear();
-  WaitPoolIdle(FPool);
-}
+// The source may be gone already (the window's member goes before its children): it is
+// not called here, and its answers find the model gone.
+TPictureModel::~TPictureModel() = default;
 
 void TPictureModel::Reset() {
   beginResetModel();
@@ -212,9 +241,9 @@ TPictureFacts TPictureModel::Facts(int row) const {
 
 void TPictureModel::WaitThumbnails() {
   while (FRunning > 0 || (!FQueue.empty() && !FPaused)) {
-    WaitPoolIdle(FPool);
-    QCoreApplication::sendPostedEvents(FReceiver);
-    if (FRunning > 0) QCoreApplication::processEvents();
+    FSource.WaitIdle();
+    // The answers wait in the event queue; taking them asks for the next ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
 }
 
@@ -222,7 +251,7 @@ void TPictureModel::StopWorkers() {
   ++FGeneration;
   FQueue.clear();
   FAsked.clear();
-  WaitPoolIdle(FPool);
+  FSource.WaitIdle();
 }
 
 void TPictureModel::SetPaused(bool paused) {
@@ -252,7 +281,8 @@ void TPictureModel::Request(const project::TItem& item) const {
 
 void TPictureModel::Pump() const {
   auto* self = const_cast<TPictureModel*>(this);
-  while (!FPaused && FRunning < FPool.maxThreadCount() && !FQueue.empty()) {
+  // A few at a time, so that the rows shown last are asked for first.
+  while (!FPaused && FRunning < kMaxAsked && !FQueue.empty()) {
     const std::string key = FQueue.front();
     FQueue.pop_front();
     const int row = RowOfKey(key);
@@ -261,50 +291,28 @@ void TPictureModel::Pump() const {
       continue;
     }
     ++FRunning;
-    const project::TItem item = FProject.Pictures[size_t(row)];
     const uint64_t generation = FGeneration;
-    TCallReceiver* receiver = FReceiver;
-    StartPoolTask(FPool, [self, receiver, item, key, generation] {
-      TThumb thumb;
-      int64_t size = -1;
-      std::string problem;
-      try {
-        const std::vector<uint8_t> bytes = pack::TItemReader().Read(item, false).Bytes;
-        size = int64_t(bytes.size());
-        TPicture pic = ReadPicture(bytes, kThumbSize);
-        thumb.Image = pic.Image;
-        thumb.Facts = std::move(pic.Facts);
-        if (!thumb.Facts.Decoded)
-          problem = QCoreApplication::translate("qv::maker",
-                                                "The player cannot show this file: it is not "
-                                                "a picture it can decode.")
-                        .toStdString();
-      } catch (const project::EMakeError& e) {
-        problem = ProblemText(e.Problem).toStdString();
-      } catch (const std::exception& e) {
-        problem = QCoreApplication::translate("qv::maker", "The file cannot be read: %1")
-                      .arg(QString::fromStdString(e.what()))
-                      .toStdString();
-      }
-      PostCall(receiver, [self, generation, key, thumb, size, problem] {
-        self->Arrived(generation, key, thumb, size, problem);
-      });
-    });
+    FSource.Request(PictureKeyOf(FProject.Pictures[size_t(row)]), TPictureLevel::Thumbnail,
+                    [model = QPointer<TPictureModel>(self), generation, key](TDocumentPtr doc) {
+                      if (model)
+                        GuardEvent("thumbnail arrived",
+                                   [&] { model->Arrived(generation, key, doc); });
+                    });
   }
 }
 
-void TPictureModel::Arrived(uint64_t generation, const std::string& key, const TThumb& thumb,
-                            int64_t size, const std::string& problem) {
+void TPictureModel::Arrived(uint64_t generation, const std::string& key, const TDocumentPtr& doc) {
   --FRunning;
   if (generation == FGeneration) {
     FAsked.erase(key);
-    FThumbs[key] = thumb;
     const int row = RowOfKey(key);
     if (row >= 0) {
       project::TItem& it = FProject.Pictures[size_t(row)];
-      if (size >= 0) it.Size = size;
-      if (thumb.Facts.ExifDateTime != 0) it.TakenDateTime = thumb.Facts.ExifDateTime;
-      if (!problem.empty()) it.Problem = problem;
+      FThumbs[key] = TThumb{doc->Image, doc->Facts};
+      if (doc->Read) it.Size = doc->Stored.FileSize;
+      if (doc->Facts.ExifDateTime != 0) it.TakenDateTime = doc->Facts.ExifDateTime;
+      if (const std::string problem = PictureProblem(it, *doc); !problem.empty())
+        it.Problem = problem;
       emit dataChanged(index(row), index(row));
       emit ThumbnailReady(row);
     }

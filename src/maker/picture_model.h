@@ -1,15 +1,15 @@
 // The maker's picture grid: a list model over the project's pictures whose cells show
 // the thumbnail, the stored name and the size, and mark a picture the player cannot
-// show with the reason. Thumbnails are decoded on a small pool of worker threads, only
-// for the rows the view asks for (the visible ones), newest request first and with a
-// bounded queue, so a project of a thousand pictures stays responsive. Drops of rows
+// show with the reason. Thumbnails come from the maker's picture source (its thumbnail
+// level, picture/picture_source.h), asked only for the rows the view asks for (the
+// visible ones), newest request first, a few at a time and with a bounded queue, so a
+// project of a thousand pictures stays responsive. Drops of rows
 // from the grid move them; drops of files and folders from the file manager add them
 // (music files go to the project's music).
 #pragma once
 
 #include <QAbstractListModel>
 #include <QImage>
-#include <QThreadPool>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/picture_facts.h"
+#include "picture/picture_source.h"
 #include "project/project.h"
 
-namespace qv {
-class TCallReceiver;
-}
-
 namespace qv::maker {
+
+// The bound of the grid's thumbnails (the maker's picture source gives them so).
+inline constexpr QSize kThumbSize(160, 120);
 
 // The MIME type of rows dragged inside the grid.
 inline constexpr const char* kRowsMime = "application/x-quorvex-maker-rows";
@@ -37,11 +37,21 @@ QString SizeText(int64_t bytes);
 // (app/stored_name.h), in the user's language.
 std::string StoredNameProblem(const std::string& storedName);
 
+// The picture source's key of an item: its file, or its record of another show (found
+// through that show's trailer) with the SHA-256 the item remembers.
+TPictureKey PictureKeyOf(const project::TItem& item);
+
+// Why the player cannot use the picture of a document read for an item ("" when it
+// can), in the user's language.
+std::string PictureProblem(const project::TItem& item, const TPictureDocument& doc);
+
 class TPictureModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  // project is borrowed for the model's life; call Reset after replacing it.
-  explicit TPictureModel(project::TProject& project, QObject* parent = nullptr);
+  // project is borrowed for the model's life; call Reset after replacing it. The source is
+  // borrowed too: the model never calls it from its destructor, and answers that come
+  // after the model is gone are dropped.
+  TPictureModel(project::TProject& project, TPictureSource& source, QObject* parent = nullptr);
   ~TPictureModel() override;
 
   // The project was replaced or changed from outside: cancels the thumbnails of the
@@ -62,17 +72,18 @@ class TPictureModel : public QAbstractListModel {
   QImage Thumbnail(int row) const;
   // The facts read while decoding a row's thumbnail (default facts until then).
   TPictureFacts Facts(int row) const;
-  // Drops the waiting requests and waits for the decoders at work (their results are
-  // dropped too): nothing of the model runs on a worker afterwards.
+  // Drops the waiting requests and waits for the source's workers (the answers of the
+  // thumbnails under way are dropped): no reader of the model's is at work afterwards.
   void StopWorkers();
-  // Holds the thumbnail decoding (the preview wants the cores); requests wait.
+  // Holds the thumbnail requests (the preview wants the cores); requests wait.
   void SetPaused(bool paused);
-  // Waits until the thumbnails requested so far are decoded and their results posted
-  // (tests; the posted results still need the event loop).
+  // Waits until the thumbnails requested so far have arrived (tests).
   void WaitThumbnails();
   // The largest number of thumbnail requests kept waiting (older ones are dropped and
-  // asked again when their rows are shown again).
+  // asked again when their rows are shown again), and the number handed to the source at
+  // a time.
   static constexpr size_t kMaxQueued = 96;
+  static constexpr int kMaxAsked = 3;
 
   // QAbstractListModel
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -107,19 +118,17 @@ class TPictureModel : public QAbstractListModel {
   };
   void Request(const project::TItem& item) const;
   void Pump() const;
-  void Arrived(uint64_t generation, const std::string& key, const TThumb& thumb, int64_t size,
-               const std::string& problem);
+  void Arrived(uint64_t generation, const std::string& key, const TDocumentPtr& doc);
   void CheckFiles(int first);
   int RowOfKey(const std::string& key) const;
 
   project::TProject& FProject;
-  mutable QThreadPool FPool;
-  TCallReceiver* FReceiver;
+  TPictureSource& FSource;
   uint64_t FGeneration = 0;
   std::map<std::string, TThumb> FThumbs;
   mutable std::deque<std::string> FQueue;  // keys waiting, newest first
-  mutable std::set<std::string> FAsked;    // queued or running
-  mutable int FRunning = 0;
+  mutable std::set<std::string> FAsked;    // queued or asked of the source
+  mutable int FRunning = 0;                // asked of the source, not yet answered
   bool FPaused = false;
 };
 

@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
-#include "app/package_schema.h"
+#include "app/stored_image.h"
 #include "base/date_time.h"
 #include "base/file_util.h"
 #include "db/database.h"
@@ -22,7 +23,7 @@ using project::TProblemKind;
 
 struct TItemReader::TShow {
   std::unique_ptr<TTinyDatabase> Db;
-  std::unique_ptr<TTinyTable> Images, Musics;
+  std::unique_ptr<TImageRecordReader> Images, Musics;
 };
 
 TItemReader::TItemReader(std::map<std::string, std::string> passwords)
@@ -72,42 +73,38 @@ TItemBytes TItemReader::Read(const project::TItem& item, bool music) {
     return out;
   }
   TShow& show = Open(item.Show);
-  try {
-    std::unique_ptr<TTinyTable>& t = music ? show.Musics : show.Images;
-    if (!t) {
-      t = std::make_unique<TTinyTable>();
-      t->SetDatabaseName(show.Db->DatabaseName());
-      t->SetTableName(music ? package::musics::kTable : package::images::kTable);
-      t->SetPhysicalOrder(true);
-      t->SetReadOnly(true);
-      t->Open();
+  // The record through the package reader every record is read with; its SHA-256 is
+  // checked there when the item remembers one.
+  std::unique_ptr<TImageRecordReader>& reader = music ? show.Musics : show.Images;
+  if (!reader)
+    reader = std::make_unique<TImageRecordReader>(TPackageRef{show.Db->DatabaseName(), 0}, true);
+  TStoredImage stored;
+  if (!reader->Read(item.Record, stored, item.Sha256, music)) {
+    switch (reader->Failure()) {
+      case TReadFailure::AccessDenied:
+        throw EMakeError(MakeProblem(TProblemKind::AccessDenied, item.Show));
+      case TReadFailure::Changed: {
+        project::TProblem changed = MakeProblem(TProblemKind::SourceChanged, item.Show);
+        changed.Name = item.StoredName;
+        throw EMakeError(std::move(changed));
+      }
+      case TReadFailure::NoRecord:
+        throw EMakeError(
+            MakeProblem(TProblemKind::UnreadableItem, item.Show,
+                        std::string("the show has no ") + (music ? "track " : "picture ") +
+                            std::to_string(item.Record + 1) + " (it has " +
+                            std::to_string(std::max(0, reader->TableRecords())) + ")"));
+      default:
+        throw EMakeError(
+            MakeProblem(TProblemKind::UnreadableItem, item.Show, reader->FailureText()));
     }
-    if (item.Record < 0 || item.Record >= t->RecordCount())
-      throw EMakeError(MakeProblem(TProblemKind::UnreadableItem, item.Show,
-                                   std::string("the show has no ") +
-                                       (music ? "track " : "picture ") +
-                                       std::to_string(item.Record + 1) + " (it has " +
-                                       std::to_string(t->RecordCount()) + ")"));
-    t->SetRecNo(item.Record + 1);
-    const char* data = music ? package::musics::kMusicData : package::images::kImageData;
-    const char* date = music ? package::musics::kFileDateTime : package::images::kFileDateTime;
-    out.Bytes = t->CreateBlobStream(t->FieldByName(data), bmRead)->Bytes();
-    out.FileDateTime = t->FieldByName(date).AsDateTime();
-  } catch (const EMakeError&) {
-    throw;
-  } catch (const EAccessDenied&) {
-    throw EMakeError(MakeProblem(TProblemKind::AccessDenied, item.Show));
-  } catch (const std::exception& e) {
-    throw EMakeError(MakeProblem(TProblemKind::UnreadableItem, item.Show, e.what()));
   }
-  std::string want = item.Sha256;
-  for (char& c : want) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (want.empty()) return out;
-  out.Sha256 = Sha256Hex(out.Bytes);
-  if (want != out.Sha256) {
-    project::TProblem changed = MakeProblem(TProblemKind::SourceChanged, item.Show);
-    changed.Name = item.StoredName;
-    throw EMakeError(std::move(changed));
+  out.Bytes = std::move(stored.Data);
+  out.FileDateTime = stored.Facts.FileDateTime;
+  if (!item.Sha256.empty()) {
+    // Checked by the reader: the digest is the item's, in lower case.
+    out.Sha256 = item.Sha256;
+    for (char& c : out.Sha256) c = char(std::tolower(static_cast<unsigned char>(c)));
   }
   return out;
 }

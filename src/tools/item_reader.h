@@ -1,7 +1,9 @@
-// The one reader of an item's bytes: a file on disk, or a record of another show (its
-// "Images" or "Musics" table), checked against the SHA-256 the item remembers when it
-// has one. The builder reads every item through it, the maker its thumbnails and
-// caption pictures.
+// The builder's reader of an item's bytes: a file on disk, or a record of another show
+// (its "Images" or "Musics" table) opened with the show's password, read through the
+// package reader (app/stored_image.h) and checked there against the SHA-256 the item
+// remembers when it has one. Failures become the make problems the builder reports. (The
+// maker's grid and previews read items through the picture source, whose workers use the
+// same package reader.)
 #pragma once
 
 #include <map>

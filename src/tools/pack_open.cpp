@@ -1,13 +1,10 @@
 #include "tools/pack_open.h"
 
-#include <gcrypt.h>
-
 #include <atomic>
 #include <cstdio>
 
 #include "app/package_check.h"
 #include "db/db_error.h"
-#include "db/modules/gcrypt_init.h"
 #include "tools/password_input.h"
 
 namespace qv::pack {
@@ -68,19 +65,6 @@ std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool
   db->Open();
   db->CheckAccess();  // every tool reads records: the password must fit
   return db;
-}
-
-std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
-  EnsureGcrypt();
-  unsigned char digest[32];
-  gcry_md_hash_buffer(GCRY_MD_SHA256, digest, bytes.data(), bytes.size());
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : digest) {
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
 }
 
 std::string OpenShowSession(TShowSession& session, const std::string& show,

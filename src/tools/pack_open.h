@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/show_session.h"
+#include "app/stored_image.h"  // Sha256Hex, the one digest of stored bytes
 #include "db/database.h"
 #include "tools/pack_commands.h"
 
@@ -38,9 +39,6 @@ std::unique_ptr<TTinyDatabase> OpenPackageDatabase(const TOpenOptions& opt, bool
 // with the reason.
 std::string OpenShowSession(TShowSession& session, const std::string& show,
                             const std::optional<std::string>& password);
-
-// Lower-case hexadecimal SHA-256 of bytes.
-std::string Sha256Hex(const std::vector<uint8_t>& bytes);
 
 // Takes "--name VALUE" out of args; nullopt when absent.
 std::optional<std::string> TakeOption(TArgs& args, const std::string& name);

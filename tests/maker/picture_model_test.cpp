@@ -13,7 +13,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/stored_image.h"
 #include "support/db_fixture.h"
+#include "support/show_fixture.h"
 
 namespace qv::maker {
 namespace {
@@ -31,7 +33,10 @@ class PictureModelTest : public ::testing::Test {
     fs::copy_file(kData + "/pictures/samsung_gt-i9000_orient6.jpg", in + "/day2/b.jpg");
     fs::copy_file(kData + "/pictures/emf_drawing.emf", in + "/c.emf");
     fs::copy_file(kData + "/audio/jfk_vbr.mp3", in + "/song.mp3");
-    model = std::make_unique<TPictureModel>(project);
+    TPictureSource::TOptions o;
+    o.ThumbnailWithin = kThumbSize;
+    source = std::make_unique<TPictureSource>(o);
+    model = std::make_unique<TPictureModel>(project, *source);
   }
   QString Text(int row) const { return model->data(model->index(row), Qt::DisplayRole).toString(); }
   std::vector<std::string> Names() const {
@@ -48,6 +53,7 @@ class PictureModelTest : public ::testing::Test {
   test::TTempDir dir;
   std::string in;
   project::TProject project;
+  std::unique_ptr<TPictureSource> source;
   std::unique_ptr<TPictureModel> model;
 };
 
@@ -174,6 +180,37 @@ TEST_F(PictureModelTest, SortsByNameByDateTakenAndReversed) {
   model->Sort(project::TSort::ByDateTaken, false);
   ASSERT_GT(project.Pictures[0].TakenDateTime, 0);
   EXPECT_LE(project.Pictures[0].TakenDateTime, project.Pictures[1].TakenDateTime);
+}
+
+// Pictures taken from another show are read through the same source, checked against
+// the digest each item remembers: a record that changed, or that the show no longer
+// has, is marked with the reason.
+TEST_F(PictureModelTest, RecordsOfOtherShowsAreCheckedAgainstTheirDigests) {
+  test::TShowSpec spec;
+  const TBytes photo = test::ReadFileBytes(kData + "/pictures/canon_ixus_v3.jpg");
+  spec.Images = {{"kept.jpg", 0, photo}, {"changed.jpg", 0, photo}};
+  const std::string show = dir.File("old.exe");
+  test::WriteShow(show, spec);
+  auto item = [&](const char* name, int32_t record, std::string sha256) {
+    project::TItem it;
+    it.Show = show;
+    it.Record = record;
+    it.StoredName = name;
+    it.Sha256 = std::move(sha256);
+    return it;
+  };
+  project.Pictures = {item("kept.jpg", 0, Sha256Hex(photo)),
+                      item("changed.jpg", 1, std::string(64, '0')), item("gone.jpg", 7, "")};
+  model->Reset();
+  DecodeAll();
+  EXPECT_TRUE(project.Pictures[0].Problem.empty()) << project.Pictures[0].Problem;
+  EXPECT_FALSE(model->Thumbnail(0).isNull());
+  EXPECT_EQ(project.Pictures[0].Size, int64_t(photo.size()));
+  EXPECT_NE(project.Pictures[1].Problem.find("not the same as when it was added"),
+            std::string::npos)
+      << project.Pictures[1].Problem;
+  EXPECT_NE(project.Pictures[2].Problem.find("cannot be read"), std::string::npos)
+      << project.Pictures[2].Problem;
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <QThread>
 #include <map>
 #include <random>
+#include <set>
 
+#include "app/stored_image.h"
 #include "picture/picture_reader.h"
 #include "picture_fixtures.h"
+#include "support/qt/test_pictures.h"
 #include "support/show_fixture.h"
 #include "view/viewport.h"
 
@@ -256,6 +259,153 @@ TEST_F(PictureSourceTest, ClosingWithWorkInFlightIsSafe) {
   }
   QCoreApplication::processEvents();
   EXPECT_EQ(answered, 0);
+}
+
+// The three kinds of key: a file on disk and a record of another show read by the same
+// decoder as a record of the open package; another show's record checked against the
+// digest its key names.
+TEST_F(PictureSourceTest, FilesAndRecordsOfOtherShowsAreReadLikeOwnRecords) {
+  TPictureSource source(Options());
+  const TDocumentPtr own = source.Get(1, TPictureLevel::Fitted);
+
+  const std::string file = Dir.File("b.jpg");
+  WriteFileBytes(file, DataFile("canon_ixus_v3.jpg"));
+  const TDocumentPtr onDisk = source.Get(TPictureKey::OfFile(file), TPictureLevel::Fitted);
+  ASSERT_TRUE(onDisk->Read);
+  EXPECT_EQ(onDisk->Image, own->Image);
+  EXPECT_EQ(onDisk->Facts.Width, own->Facts.Width);
+  EXPECT_EQ(onDisk->Stored.FileName, file);
+  EXPECT_EQ(onDisk->Stored.FileSize, own->Stored.FileSize);
+  EXPECT_GT(onDisk->Stored.FileDateTime, 40000);  // the file's modification time
+  EXPECT_EQ(onDisk->Record, -1);
+
+  TShowSpec otherSpec;
+  otherSpec.Images = {{"x.png", 0, Bytes("not this one")},
+                      {"y.jpg", 0, DataFile("canon_ixus_v3.jpg")}};
+  const std::string otherPath = Dir.File("other.exe");
+  const TPackageRef other{otherPath, WriteShow(otherPath, otherSpec)};
+  const std::string digest = Sha256Hex(DataFile("canon_ixus_v3.jpg"));
+  std::string upper = digest;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    const char* what;
+    TPictureKey key;
+    bool read;
+    TReadFailure failure;
+  } cases[] = {
+      {"no digest", TPictureKey::OfShowRecord(other, 1), true, TReadFailure::None},
+      {"its digest", TPictureKey::OfShowRecord(other, 1, digest), true, TReadFailure::None},
+      {"its digest in capitals", TPictureKey::OfShowRecord(other, 1, upper), true,
+       TReadFailure::None},
+      {"another record's digest", TPictureKey::OfShowRecord(other, 0, digest), false,
+       TReadFailure::Changed},
+      {"no such record", TPictureKey::OfShowRecord(other, 2), false, TReadFailure::NoRecord},
+      {"no such show", TPictureKey::OfShowRecord({Dir.File("gone.exe"), other.StartOffset}, 0),
+       false, TReadFailure::Unreadable},
+      {"no such file", TPictureKey::OfFile(Dir.File("gone.jpg")), false, TReadFailure::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TDocumentPtr d = source.Get(c.key, TPictureLevel::Fitted);
+    EXPECT_EQ(d->Read, c.read);
+    EXPECT_EQ(d->Failure, c.failure);
+    EXPECT_EQ(d->Key, c.key);
+    if (c.read) {
+      EXPECT_EQ(d->Image, own->Image);
+      EXPECT_EQ(d->Stored.FileName, "y.jpg");
+    } else {
+      EXPECT_FALSE(d->Facts.Decoded);
+      EXPECT_EQ(d->Image.size(), QSize(1, 1));
+    }
+  }
+  // Keys of different kinds never stand for one another in the cache.
+  EXPECT_EQ(source.Find(1, TPictureLevel::Fitted), own);
+  EXPECT_NE(source.Find(TPictureKey::OfShowRecord(other, 1), TPictureLevel::Fitted), own);
+}
+
+// The thumbnail level: the package's stored thumbnail when it has one that decodes,
+// otherwise the picture itself decoded within the thumbnail bound.
+TEST(PictureSourceThumbnails, StoredThumbnailWhenThereIsOneOtherwiseDecodedSmall) {
+  App();
+  TTempDir dir;
+  TShowSpec showSpec;
+  const TBytes blue = PngBytes(400, 300, Qt::blue);
+  showSpec.Images = {
+      {"stored.png", 0, blue, 0, 4000, 3000, 8, PngBytes(160, 120, Qt::red)},
+      {"none.png", 0, blue, 0, 400, 300, 8, {}},
+      {"broken.png", 0, blue, 0, 400, 300, 8, Bytes("not a thumbnail")},
+      {"tall.png", 0, PngBytes(100, 500, Qt::green)},
+  };
+  const std::string path = dir.File("show.exe");
+  TPictureSource::TOptions o;
+  o.Package = {path, WriteShow(path, showSpec)};
+  o.FitWithin = QSize(320, 240);
+  o.ThumbnailWithin = QSize(80, 60);
+  o.Workers = 1;
+  TPictureSource source(o);
+  struct Case {
+    int32_t record;
+    QColor colour;
+    QSize image, whole;
+  } cases[] = {
+      {0, Qt::red, {80, 60}, {4000, 3000}},  // scaled into the bound, the record's size
+      {1, Qt::blue, {80, 60}, {400, 300}},
+      {2, Qt::blue, {80, 60}, {400, 300}},
+      {3, Qt::green, {12, 60}, {100, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    const TDocumentPtr d = source.Get(c.record, TPictureLevel::Thumbnail);
+    EXPECT_EQ(d->Level, TPictureLevel::Thumbnail);
+    EXPECT_TRUE(d->Facts.Decoded);
+    EXPECT_EQ(d->Image.size(), c.image);
+    EXPECT_EQ(d->Image.pixelColor(d->Image.width() / 2, d->Image.height() / 2), c.colour);
+    EXPECT_EQ(QSize(d->Facts.Width, d->Facts.Height), c.whole);
+  }
+  // A thumbnail never serves a wish for the picture, nor the picture one for a thumbnail.
+  EXPECT_FALSE(source.Find(1, TPictureLevel::Fitted));
+  const TDocumentPtr fitted = source.Get(3, TPictureLevel::Fitted);
+  EXPECT_EQ(fitted->Image.size(), QSize(48, 240));
+  EXPECT_EQ(source.Find(3, TPictureLevel::Thumbnail)->Image.size(), QSize(12, 60));
+}
+
+// Thumbnails wait behind the pictures asked for and decoded ahead, survive the next
+// Preload, and keep to a budget of their own: they never push out what was decoded
+// ahead.
+TEST_F(PictureSourceTest, ThumbnailsQueueBehindPicturesSurvivePreloadsAndKeepToTheirBudget) {
+  TPictureSource::TOptions o = Options(QSize(320, 240), 1);
+  o.ThumbnailWorkers = 0;  // one worker for all, to see the order
+  o.ThumbnailWithin = QSize(80, 60);
+  o.BudgetBytes = 3 * 320 * 240 * 4;     // the three fitted pictures below
+  o.ThumbnailBudgetBytes = 80 * 60 * 3;  // one opaque thumbnail
+  TPictureSource source(o);
+  std::vector<std::string> answered;
+  auto note = [&](const char* what) {
+    return
+        [&answered, what](TDocumentPtr d) { answered.push_back(what + std::to_string(d->Record)); };
+  };
+  // The worker is busy with a whole 22-megapixel photo while the rest is asked for.
+  source.Request(0, TPictureLevel::Full, note("full "));
+  for (int32_t r : {1, 3, 4, 2}) source.Request(r, TPictureLevel::Thumbnail, note("thumb "));
+  source.Request(4, TPictureLevel::Fitted, note("fitted "));
+  source.Preload({{1, TPictureLevel::Fitted}, {3, TPictureLevel::Fitted}});
+  source.Preload({{3, TPictureLevel::Fitted}});  // a jump: 1 is no longer wanted
+  PumpUntil([&] { return answered.size() == 6; });
+  source.WaitIdle();
+  ASSERT_EQ(answered.size(), 6u);
+  // The pictures first (in either order: the worker may not have started the first one
+  // when the second was asked for), then the thumbnails in the order asked.
+  EXPECT_EQ(std::set<std::string>(answered.begin(), answered.begin() + 2),
+            (std::set<std::string>{"full 0", "fitted 4"}));
+  EXPECT_EQ(std::vector<std::string>(answered.begin() + 2, answered.end()),
+            (std::vector<std::string>{"thumb 1", "thumb 3", "thumb 4", "thumb 2"}));
+  EXPECT_FALSE(source.Find(1, TPictureLevel::Fitted));
+  // Every fitted picture decoded is still there; of the thumbnails only the last ones.
+  for (int32_t r : {3, 4}) EXPECT_TRUE(source.Find(r, TPictureLevel::Fitted)) << r;
+  EXPECT_TRUE(source.Find(2, TPictureLevel::Thumbnail));
+  EXPECT_FALSE(source.Find(1, TPictureLevel::Thumbnail));
+  for (int32_t r : {0, 1, 3}) source.Get(r, TPictureLevel::Thumbnail);
+  for (int32_t r : {3, 4}) EXPECT_TRUE(source.Find(r, TPictureLevel::Fitted)) << r;
 }
 
 // Many wishes, requests, gets and cancels from the owner while several workers read

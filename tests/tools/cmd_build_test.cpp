@@ -94,7 +94,7 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(images[i]["values"]["filename"], expected[i]);
       EXPECT_EQ(images[i]["values"]["imagedata"]["sha256"],
-                pack::Sha256Hex(test::ReadFileBytes(in + "/" + expected[i])));
+                Sha256Hex(test::ReadFileBytes(in + "/" + expected[i])));
     }
     EXPECT_GT(images[2]["values"]["exifdatetime"].get<double>(), 36000.0);  // 2010s camera date
     EXPECT_EQ(images[0]["values"]["exifdatetime"], 0.0);                    // a PNG has none
@@ -107,7 +107,7 @@ TEST_F(BuildTest, ShowsRoundTripInEveryStoredForm) {
     const json& tracks = Table(doc, "Musics")["records"];
     ASSERT_EQ(tracks.size(), 1u);
     EXPECT_EQ(tracks[0]["values"]["musicdata"]["sha256"],
-              pack::Sha256Hex(test::ReadFileBytes(in + "/track.MP3")));
+              Sha256Hex(test::ReadFileBytes(in + "/track.MP3")));
     struct stat st;
     ASSERT_EQ(stat(show.c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);

@@ -238,6 +238,7 @@ TFullScreen::TFullScreen(TMediaCatalogue& catalogue, const TSSExeSettings& setti
     source = FOwnSource.get();
   }
   FSource = source;
+  ListView->UseSource(source);
   FCataloguePort = std::make_unique<TCataloguePort>(*this);
   FLogic = std::make_unique<TFullScreenLogic>(
       *FViewPort, *FFramePort, *FCataloguePort,

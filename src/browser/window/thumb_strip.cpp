@@ -1,22 +1,19 @@
 #include "browser/window/thumb_strip.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
 #include "app/catalogue.h"
-#include "app/package_schema.h"
 #include "base/failure_guard.h"
 #include "browser/browser_keys.h"
-#include "picture/picture_reader.h"
-#include "picture/pool_task.h"
+#include "ui/event_guard.h"
 #include "ui/key_input.h"
 
 namespace qv {
@@ -27,35 +24,19 @@ constexpr int kIconCellHeight = 124;
 constexpr int kLabelCellHeight = 16;
 }  // namespace
 
-QImage DecodeThumbnail(const std::vector<uint8_t>& data) {
-  // Qt's own reader (turning JPEG and TIFF upright) serves the usual formats without
-  // reading metadata the strip does not show; the picture reader takes the rest.
-  QImage picture;
-  {
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    picture = reader.read();
-  }
-  if (picture.isNull()) {
-    TPicture pic = ReadPicture(data);
-    if (!pic.Facts.Decoded) return {};
-    picture = std::move(pic.Image);
-  }
-  if (picture.isNull()) return {};
+QImage StripPicture(const TPictureDocument& doc) {
+  const QImage& picture = doc.Image;
+  if (!doc.Facts.Decoded || picture.isNull()) return {};
   const TIntRect r = ThumbPictureRect(picture.width(), picture.height(), 0, 0);
   if (r.Width <= 0 || r.Height <= 0) return {};
+  // The source gives thumbnails at the strip's box already, opaque ones without alpha (a
+  // third less memory for a large show): usually the document's own picture, shared.
   QImage scaled = picture.scaled(r.Width, r.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // Opaque thumbnails need no alpha: a third less memory for a large show.
   return scaled.hasAlphaChannel() ? scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                   : scaled.convertToFormat(QImage::Format_RGB888);
 }
 
-TThumbStrip::TThumbStrip(QWidget* parent)
-    : QAbstractScrollArea(parent), FCancel(std::make_shared<std::atomic_bool>(false)) {
+TThumbStrip::TThumbStrip(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
@@ -68,20 +49,17 @@ TThumbStrip::TThumbStrip(QWidget* parent)
   viewport()->setPalette(pal);
   horizontalScrollBar()->setSingleStep(kStripSpacingX / 2);
   FInfoStrip = QImage(kThumbBoxWidth, 12, QImage::Format_RGB32);
-  FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
-TThumbStrip::~TThumbStrip() {
-  FCancel->store(true);
-  WaitPoolIdle(FPool);
-}
+TThumbStrip::~TThumbStrip() = default;
 
 int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
   int64_t total = 0;
   for (int n = 0; n < catalogue.ImageCount(); ++n) {
-    // A record that cannot be read still gets its item, drawn without a picture.
+    // A record that cannot be read still gets its item; its picture is the image's own,
+    // decoded small by the source.
     TStoredThumbnail stored;
-    catalogue.ReadThumbnail(n, stored);
+    catalogue.ReadThumbnail(n, stored, false);
     TMyMCThumbnail record;
     record.FileName = stored.FileName;
     record.Width = stored.Width;
@@ -89,102 +67,54 @@ int64_t TThumbStrip::LoadThumbnails(TMediaCatalogue& catalogue) {
     record.FileSize = int(stored.FileSize);
     record.ImageType = stored.ImageType;
     total += record.FileSize;
-    AddItem(std::move(record), std::move(stored.Data));
+    AddItem(std::move(record), TPictureKey(n));
   }
   return total;
 }
 
-void TThumbStrip::AddItem(TMyMCThumbnail record, std::vector<uint8_t> data) {
+void TThumbStrip::AddItem(TMyMCThumbnail record, TPictureKey key) {
   TItem item;
   item.Record = std::move(record);
-  item.Data = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+  item.Key = std::move(key);
   FItems.push_back(std::move(item));
   UpdateScrollRange();
 }
 
 void TThumbStrip::StartDecoding() {
   FDecodingStarted = true;
-  // Visible items first, then the rest from left to right.
+  // The focused item first, then the visible ones, then the rest from left to right: the
+  // source answers thumbnails in the order they were asked for.
   const int first = std::max(0, ViewOrigin() / kStripSpacingX);
   const int visible = viewport()->width() / kStripSpacingX + 2;
   std::vector<int> order;
   order.reserve(FItems.size());
-  for (int i = first; i < Count() && i < first + visible; ++i) order.push_back(i);
+  if (FFocused >= 0 && FFocused < Count()) order.push_back(FFocused);
+  for (int i = first; i < Count() && i < first + visible; ++i)
+    if (i != FFocused) order.push_back(i);
   for (int i = 0; i < Count(); ++i)
-    if (i < first || i >= first + visible) order.push_back(i);
-  std::vector<int> todo;
+    if ((i < first || i >= first + visible) && i != FFocused) order.push_back(i);
   for (int i : order) {
-    if (FItems[size_t(i)].Done) continue;
-    if (!FItems[size_t(i)].Data || FItems[size_t(i)].Data->empty()) {
-      FItems[size_t(i)].Done = true;
+    TItem& item = FItems[size_t(i)];
+    if (item.Done) continue;
+    if (!FSource || !item.Key.Valid()) {
+      item.Done = true;
       continue;
     }
-    todo.push_back(i);
-  }
-  if (todo.empty()) return;
-  // Workers take the next index from one shared counter, so the order holds.
-  struct TQueue {
-    std::vector<int> Order;
-    std::vector<std::shared_ptr<const std::vector<uint8_t>>> Data;
-    std::atomic<size_t> Next{0};
-  };
-  auto queue = std::make_shared<TQueue>();
-  queue->Order = todo;
-  for (int i : todo) queue->Data.push_back(FItems[size_t(i)].Data);
-  FPending += int(todo.size());
-  const int workers = std::min<int>(FPool.maxThreadCount(), int(todo.size()));
-  TThumbStrip* self = this;
-  auto cancel = FCancel;
-  const size_t urgent = size_t(std::min<int>(visible, int(todo.size())));
-  for (int w = 0; w < workers; ++w) {
-    StartPoolTask(FPool, [queue, cancel, self, urgent] {
-      // Results go back in small batches (the visible ones at once), so the GUI thread
-      // spends its time on a few repaints rather than one per thumbnail.
-      std::vector<std::pair<int, QImage>> batch;
-      auto send = [&] {
-        if (batch.empty()) return;
-        bool first;
-        {
-          std::lock_guard lock(self->FResultsLock);
-          first = self->FResults.empty();
-          for (auto& r : batch) self->FResults.push_back(std::move(r));
-        }
-        batch.clear();
-        // The strip waits for its workers before it goes, so it is alive here; a call
-        // still queued when it goes is dropped with it.
-        if (first) QMetaObject::invokeMethod(self, "DeliverResults", Qt::QueuedConnection);
-      };
-      for (;;) {
-        if (cancel->load()) return;
-        const size_t k = queue->Next.fetch_add(1);
-        if (k >= queue->Order.size()) break;
-        QImage picture = SwallowFailuresOr(QImage(), "DecodeThumbnail",
-                                           [&] { return DecodeThumbnail(*queue->Data[k]); });
-        batch.emplace_back(queue->Order[k], std::move(picture));
-        if (k < urgent || batch.size() >= 16) send();
-      }
-      send();
-    });
+    // The strip may go before the answer comes: the pointer tells.
+    FSource->Request(item.Key, TPictureLevel::Thumbnail,
+                     [strip = QPointer<TThumbStrip>(this), i](TDocumentPtr doc) {
+                       if (strip && doc)
+                         GuardEvent("thumbnail arrived", [&] { strip->Delivered(i, *doc); });
+                     });
   }
 }
 
-void TThumbStrip::DeliverResults() {
-  std::vector<std::pair<int, QImage>> done;
-  {
-    std::lock_guard lock(FResultsLock);
-    done.swap(FResults);
-  }
-  for (auto& [index, picture] : done) Delivered(index, std::move(picture));
-}
-
-void TThumbStrip::Delivered(int index, QImage picture) {
+void TThumbStrip::Delivered(int index, const TPictureDocument& doc) {
   if (index < 0 || index >= Count()) return;
   TItem& item = FItems[size_t(index)];
   if (item.Done) return;
   item.Done = true;
-  item.Record.Bitmap = std::move(picture);
-  item.Data.reset();
-  --FPending;
+  item.Record.Bitmap = StripPicture(doc);
   const TIntRect cell = IconCell(index);
   viewport()->update(cell.Left, cell.Top, cell.Width, cell.Height);
 }
@@ -192,9 +122,10 @@ void TThumbStrip::Delivered(int index, QImage picture) {
 QImage TThumbStrip::ThumbnailPicture(int i) const {
   if (i < 0 || i >= Count()) return {};
   const TItem& item = FItems[size_t(i)];
-  if (item.Done || !item.Data || item.Data->empty()) return item.Record.Bitmap;
-  return SwallowFailuresOr(QImage(), "DecodeThumbnail",
-                           [&] { return DecodeThumbnail(*item.Data); });
+  if (item.Done || !FSource || !item.Key.Valid()) return item.Record.Bitmap;
+  return SwallowFailuresOr(QImage(), "ThumbnailPicture", [&] {
+    return StripPicture(*FSource->Get(item.Key, TPictureLevel::Thumbnail));
+  });
 }
 
 bool TThumbStrip::AllDecoded() const {
@@ -202,9 +133,8 @@ bool TThumbStrip::AllDecoded() const {
 }
 
 void TThumbStrip::WaitForDecoding() {
-  WaitPoolIdle(FPool);
+  if (FSource) FSource->WaitIdle();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-  DeliverResults();
 }
 
 int TThumbStrip::ViewOrigin() const {
@@ -292,8 +222,8 @@ void TThumbStrip::keyPressEvent(QKeyEvent* e) {
     QAbstractScrollArea::keyPressEvent(e);
     return;
   }
-  SelectThumbnail(
-      StripTarget(*command, FFocused, Count(), viewport()->width() / kStripSpacingX), true);
+  SelectThumbnail(StripTarget(*command, FFocused, Count(), viewport()->width() / kStripSpacingX),
+                  true);
   e->accept();
 }
 

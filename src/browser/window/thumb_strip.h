@@ -1,20 +1,18 @@
 // The thumbnail strip (ListView): one owner-drawn item per image in stored order, laid
 // out left to right at a spacing of 138, scrolled horizontally. Items carry the
-// thumbnail record (TMyMCThumbnail); their pictures are decoded on worker threads, the
-// visible ones first, and each item repaints when its picture arrives.
+// thumbnail record (TMyMCThumbnail); their pictures come from the picture source's
+// thumbnail level (picture/picture_source.h), asked for the focused item first, then the
+// visible ones, then the rest, and each item repaints when its picture arrives.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QImage>
-#include <QThreadPool>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "browser/strip_rules.h"
+#include "picture/picture_source.h"
 
 namespace qv {
 
@@ -31,33 +29,38 @@ struct TMyMCThumbnail {
   QImage Bitmap;  // already scaled to its drawn size; null when not (yet) decoded
 };
 
-// The picture of a thumbnail at the size it is drawn: scaled to fit 120 x 90 without a
-// filter, so a paint is a plain copy. Null when it cannot be decoded. Thread-safe.
-QImage DecodeThumbnail(const std::vector<uint8_t>& data);
+// A thumbnail document's picture at the size the strip draws it: scaled to fit 120 x 90
+// without a filter, so a paint is a plain copy. Null when it did not decode.
+QImage StripPicture(const TPictureDocument& doc);
 
 class TThumbStrip : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit TThumbStrip(QWidget* parent = nullptr);
-  // Stops the decoding and waits for the workers.
+  // Answers of the source still to come are dropped when the strip is gone; the strip
+  // never calls the source from here (it may be gone already).
   ~TThumbStrip() override;
 
-  // LoadThumbnails: reads the ImageCount thumbnail records through the catalogue. Returns
-  // the sum of the stored file sizes. Their pictures decode once StartDecoding is called.
+  // The source the pictures are asked from (borrowed; set before StartDecoding). Without
+  // one, items have no pictures.
+  void UseSource(TPictureSource* source) { FSource = source; }
+  // LoadThumbnails: reads the ImageCount thumbnail records' facts through the catalogue
+  // (item n shows record n). Returns the sum of the stored file sizes. Their pictures are
+  // asked for once StartDecoding is called.
   int64_t LoadThumbnails(TMediaCatalogue& catalogue);
-  // Adds records directly (tests and benchmarks): data is each record's "thumbdata".
-  void AddItem(TMyMCThumbnail record, std::vector<uint8_t> data);
+  // Adds an item directly (tests and benchmarks): its facts and the picture it shows.
+  void AddItem(TMyMCThumbnail record, TPictureKey key);
   void StartDecoding();
   bool DecodingStarted() const { return FDecodingStarted; }
-  // Whether every picture has been decoded (or failed to).
+  // Whether every picture has arrived (or failed to).
   bool AllDecoded() const;
-  // Waits for the workers (tests and benchmarks), then delivers their results.
+  // Waits for the source (tests and benchmarks), then takes its answers.
   void WaitForDecoding();
 
   int Count() const { return int(FItems.size()); }
   const TMyMCThumbnail& Item(int i) const { return FItems[size_t(i)].Record; }
-  // The item's picture as the strip draws it, decoded now when the workers have not come
-  // to it yet (a thumbnail is small); null when there is none.
+  // The item's picture as the strip draws it, taken from the source now when it has not
+  // arrived yet (a thumbnail is small); null when there is none.
   QImage ThumbnailPicture(int i) const;
   int FocusedIndex() const { return FFocused; }
   bool IsSelected(int i) const { return FItems[size_t(i)].Selected; }
@@ -85,26 +88,19 @@ class TThumbStrip : public QAbstractScrollArea {
  private:
   struct TItem {
     TMyMCThumbnail Record;
-    std::shared_ptr<const std::vector<uint8_t>> Data;  // "thumbdata" until decoded
+    TPictureKey Key;
     bool Selected = false;
     bool Done = false;
   };
   void DrawItem(QPainter& p, int index);
-  void Delivered(int index, QImage picture);
-  // Takes the workers' results (queued by name from the workers, so no state of ours
-  // rides in Qt's event).
-  Q_INVOKABLE void DeliverResults();
+  void Delivered(int index, const TPictureDocument& doc);
   void UpdateScrollRange();
   int ItemAt(QPoint viewportPos) const;
 
   std::vector<TItem> FItems;
   int FFocused = -1;
   QImage FInfoStrip;  // the size-and-type line, 120 x 12
-  QThreadPool FPool;
-  std::shared_ptr<std::atomic_bool> FCancel;
-  std::mutex FResultsLock;
-  std::vector<std::pair<int, QImage>> FResults;  // decoded, not yet delivered
-  int FPending = 0;
+  TPictureSource* FSource = nullptr;
   bool FDecodingStarted = false;
 };
 

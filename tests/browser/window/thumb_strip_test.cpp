@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "support/qt/test_pictures.h"
+#include "support/show_fixture.h"
 
 namespace qv {
 namespace {
@@ -34,9 +35,20 @@ bool HasInk(const QImage& img, QRect r) {
 }
 
 TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
+  // The show's stored thumbnails, as the picture source gives them.
+  test::TTempDir dir;
+  test::TShowSpec spec;
+  spec.Images = {
+      {"wide.png", 0, test::Bytes("w"), 0, 60, 40, 8, test::PngBytes(60, 40, Qt::red)},
+      {"tall.png", 0, test::Bytes("t"), 0, 90, 160, 8, test::PngBytes(90, 160, Qt::blue)}};
+  const std::string show = dir.File("show.exe");
+  TPictureSource::TOptions o;
+  o.Package = {show, test::WriteShow(show, spec)};
+  TPictureSource source(o);
   TThumbStrip strip;
-  strip.AddItem({"wide.png", "", 60, 40, 100, 8, {}}, test::PngBytes(60, 40, Qt::red));
-  strip.AddItem({"tall.png", "", 90, 160, 100, 8, {}}, test::PngBytes(90, 160, Qt::blue));
+  strip.UseSource(&source);
+  strip.AddItem({"wide.png", "", 60, 40, 100, 8, {}}, 0);
+  strip.AddItem({"tall.png", "", 90, 160, 100, 8, {}}, 1);
   const QImage img = Render(strip);
   // Item 0's frame starts at (4, 6): the 60 x 40 picture is drawn 120 x 80 at (9, 19).
   const TIntRect f0 = ThumbFrame(strip.IconCell(0));
@@ -59,9 +71,9 @@ TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
 
 TEST(StripRender, SizeLines) {
   TThumbStrip strip;
-  strip.AddItem({"jpeg.jpg", "", 4000, 3000, 100, 3, {}}, {});  // size and "JPEG"
-  strip.AddItem({"zero.jpg", "", 0, 3000, 100, 3, {}}, {});     // only "N/A"
-  strip.AddItem({"odd.jpg", "", 4000, 3000, 100, 40, {}}, {});  // no type name
+  strip.AddItem({"jpeg.jpg", "", 4000, 3000, 100, 3, {}}, -1);  // size and "JPEG"
+  strip.AddItem({"zero.jpg", "", 0, 3000, 100, 3, {}}, -1);     // only "N/A"
+  strip.AddItem({"odd.jpg", "", 4000, 3000, 100, 40, {}}, -1);  // no type name
   const QImage img = Render(strip);
   // The size line lies at (frame left + 5, frame top + 99), 120 x 12.
   auto leftPart = [](int i) { return QRect(i * 138 + 9, 105, 40, 12); };
@@ -79,8 +91,8 @@ TEST(StripRender, SizeLines) {
 TEST(StripRender, LongNamesAreCutOnce) {
   TThumbStrip strip;
   const std::string longName = "D:\\Fotos\\2006 北京 天安门广场 夜景 第一张照片 Panorama.jpg";
-  strip.AddItem({longName, "", 10, 10, 1, 3, {}}, {});
-  strip.AddItem({"a.jpg", "", 10, 10, 1, 3, {}}, {});
+  strip.AddItem({longName, "", 10, 10, 1, 3, {}}, -1);
+  strip.AddItem({"a.jpg", "", 10, 10, 1, 3, {}}, -1);
   Render(strip);
   const QString shown = QString::fromStdString(strip.Item(0).DisplayName);
   EXPECT_TRUE(shown.endsWith("..."));
@@ -93,7 +105,7 @@ TEST(StripRender, FocusAndSelection) {
   TThumbStrip strip;
   std::vector<int> changes;
   strip.OnChange = [&](int i) { changes.push_back(i); };
-  for (int i = 0; i < 3; ++i) strip.AddItem({"x.jpg", "", 10, 10, 1, 3, {}}, {});
+  for (int i = 0; i < 3; ++i) strip.AddItem({"x.jpg", "", 10, 10, 1, 3, {}}, -1);
   strip.SelectThumbnail(1, true);
   strip.SelectThumbnail(1, true);  // the focused item again: its state changes too
   strip.SelectThumbnail(2, false);
