@@ -140,8 +140,10 @@ void TMediaCatalogue::OpenCursor(TTinyTable& cursor, const std::string& tableNam
 
 void TMediaCatalogue::OpenImages(bool AllowRandom) {
   SwallowFailures([&] {
+    FMotionMode = TMotionMode::Off;
     OpenCursor(*ImageDB, package::images::kTable);
     FImageCount = ImageDB->RecordCount();
+    if (ImageDB->FindField(package::images::kMotion)) FMotionMode = TMotionMode::Gentle;
     FCurImage = 0;
     BuildImageOrder(AllowRandom && FShowSettings && FShowSettings->SS_RandomPlay);
   });

@@ -18,6 +18,7 @@
 
 #include "app/music_extractor.h"
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "app/startup.h"
 #include "app/stored_image.h"
 
@@ -80,6 +81,9 @@ class TMediaCatalogue {
   void OpenThumbs();
   void BuildImageOrder(bool Shuffle);
   int32_t ImageCount() const { return FImageCount; }
+  // Whether the show moves its slides: Gentle when its "Images" table has the "motion"
+  // field. Found by OpenImages; Off before it and when the table cannot be opened.
+  TMotionMode MotionMode() const { return FMotionMode; }
   // The position in the play order the windows stand at.
   int32_t CurImage() const { return FCurImage; }
   const std::vector<int32_t>& ImageOrder() const { return FImageOrder; }
@@ -163,6 +167,7 @@ class TMediaCatalogue {
   const TSSExeSettings* FShowSettings = nullptr;
 
   int32_t FImageCount = 0;
+  TMotionMode FMotionMode = TMotionMode::Off;
   int32_t FCurImage = 0;
   std::vector<int32_t> FImageOrder;
 

@@ -28,6 +28,10 @@ inline constexpr const char* kImageData = "imagedata";
 // SHA-256 of the stored file's original bytes, 64 lower-case hex digits. Written by our
 // builder; the player never reads it, and shows from other builders lack it.
 inline constexpr const char* kSha256 = "sha256";
+// The pan and zoom of each picture (slide_motion.h's MotionText: "auto" or eight
+// fractions). Present only in shows whose slides move: the field's presence is the
+// show's motion mode. Readers that do not know it ignore it.
+inline constexpr const char* kMotion = "motion";
 }  // namespace images
 
 namespace musics {
@@ -50,10 +54,13 @@ inline constexpr const char* kThumbData = "thumbdata";
 
 // Declared size of the digest fields: 64 hex digits.
 inline constexpr int32_t kSha256Size = 64;
+// Declared size of the "motion" field: eight numbers of at most 5 significant digits.
+inline constexpr int32_t kMotionSize = 100;
 
 // The four tables as a new package holds them. withDigests adds the "sha256" field to
-// "Images" and "Musics" (last, after the fields the player reads).
-inline std::vector<TTableSpec> PackageTables(bool withDigests) {
+// "Images" and "Musics" (last, after the fields the player reads); withMotion then adds
+// the "motion" field to "Images", after everything else.
+inline std::vector<TTableSpec> PackageTables(bool withDigests, bool withMotion = false) {
   std::vector<TTableSpec> tables = {
       {settings::kTable, {{settings::kSettingData, ftBlob}, {settings::kThumbnail, ftBlob}}, {}},
       {images::kTable,
@@ -80,6 +87,7 @@ inline std::vector<TTableSpec> PackageTables(bool withDigests) {
     tables[1].Fields.push_back({images::kSha256, ftString, kSha256Size});
     tables[2].Fields.push_back({musics::kSha256, ftString, kSha256Size});
   }
+  if (withMotion) tables[1].Fields.push_back({images::kMotion, ftString, kMotionSize});
   return tables;
 }
 

@@ -1,7 +1,7 @@
 #include "app/slide_motion.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 namespace qv {
@@ -18,11 +18,17 @@ bool Inside(const TMotionRect& r) {
 
 std::string MotionText(const std::optional<TSlideMotion>& motion) {
   if (!motion) return "auto";
-  char buf[128];
+  // to_chars, not printf: the text must not take the decimal comma of the user's locale
+  // (a Qt program runs under it), or no reader could parse it back.
   const TMotionRect &a = motion->Start, &b = motion->End;
-  std::snprintf(buf, sizeof buf, "%.5g %.5g %.5g %.5g %.5g %.5g %.5g %.5g", a.X, a.Y, a.W, a.H,
-                b.X, b.Y, b.W, b.H);
-  return buf;
+  std::string out;
+  for (double v : {a.X, a.Y, a.W, a.H, b.X, b.Y, b.W, b.H}) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 5);
+    if (!out.empty()) out += ' ';
+    out.append(buf, ec == std::errc() ? end : buf);
+  }
+  return out;
 }
 
 std::optional<TSlideMotion> ParseMotionText(const std::string& text, bool* valid) {

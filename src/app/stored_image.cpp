@@ -98,6 +98,8 @@ bool TImageRecordReader::Read(int32_t record, TStoredImage& out, const std::stri
       out.Facts.FileName = t.FieldByName(package::images::kFileName).AsString();
       out.Facts.FileDateTime = t.FieldByName(package::images::kFileDateTime).AsDateTime();
       out.Facts.ExifDateTime = t.FieldByName(package::images::kExifDateTime).AsDateTime();
+      if (TField* motion = t.FindField(package::images::kMotion))
+        out.Facts.Motion = motion->AsString();
     }
     const char* data = music ? package::musics::kMusicData : package::images::kImageData;
     out.Data = t.CreateBlobStream(t.FieldByName(data), bmRead)->Bytes();

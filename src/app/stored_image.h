@@ -33,6 +33,9 @@ struct TStoredImageFacts {
   int64_t FileSize = 0;  // of the stored file's bytes
   double FileDateTime = 0;
   double ExifDateTime = 0;  // "Images" only
+  // The picture's stored pan and zoom (ParseMotionText reads it): "" when the show
+  // has no "motion" field, that is when its slides do not move. "Images" only.
+  std::string Motion;
 };
 
 struct TStoredImage {

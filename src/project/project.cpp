@@ -249,6 +249,8 @@ ojson ToJson(const TProject& p, const std::string& projectFile) {
   pkg["mode"] = p.Package.Mode;
   pkg["thin"] = p.Package.Thin;
   if (!p.Package.Thumbnail.empty()) pkg["thumbnail"] = PathForFile(p.Package.Thumbnail, folder);
+  // Written only for a show that moves, so the files of still shows stay as they were.
+  if (p.Package.Motion == TMotionMode::Gentle) pkg["motion"] = "gentle";
   j["package"] = pkg;
   auto items = [&](const std::vector<TItem>& list) {
     ojson out = ojson::array();
@@ -263,6 +265,7 @@ ojson ToJson(const TProject& p, const std::string& projectFile) {
         o["path"] = PathForFile(it.Path, folder);
         o["name"] = it.StoredName;
       }
+      if (it.Motion) o["motion"] = MotionText(it.Motion);
       out.push_back(std::move(o));
     }
     return out;
@@ -312,6 +315,12 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
         throw fail("\"package\": \"mode\" must be a whole number from 0 to 4");
       p.Package.Mode = int(m.get<int64_t>());
     }
+    if (k.contains("motion")) {
+      const auto& m = k["motion"];
+      if (!m.is_string() || (m != "gentle" && m != "off"))
+        throw fail("\"package\": \"motion\" must be \"gentle\" or \"off\"");
+      p.Package.Motion = m == "gentle" ? TMotionMode::Gentle : TMotionMode::Off;
+    }
     if (k.contains("thumbnail")) {
       if (!k["thumbnail"].is_string()) throw fail("\"package\": \"thumbnail\" must be a path");
       std::string t = k["thumbnail"].get<std::string>();
@@ -340,7 +349,7 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
         return e[name].get<std::string>();
       };
       std::optional<std::string> path = text("path"), show = text("show"), name = text("name"),
-                                 sha = text("sha256");
+                                 sha = text("sha256"), motion = text("motion");
       if (path && show) throw fail(where + " has both a \"path\" and a \"show\"");
       if ((path && path->empty()) || (show && show->empty()))
         throw fail(where + " has an empty path");
@@ -360,6 +369,13 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
         throw fail(where + " has neither a \"path\" nor a \"show\" to take it from");
       }
       if (it.StoredName.empty()) throw fail(where + " has an empty \"name\"");
+      if (motion) {
+        bool valid = false;
+        it.Motion = ParseMotionText(*motion, &valid);
+        if (!valid)
+          throw fail(where + ": \"motion\" must be \"auto\" or eight fractions \"x y w h x y w h\" "
+                             "of two rectangles inside the picture");
+      }
       out.push_back(std::move(it));
     }
   };

@@ -4,13 +4,16 @@
 // The file is JSON:
 //   {"settings": {...},                       // the object "quorvex-pack dump" prints
 //    "package":  {"compress": false, "encrypted": false, "cipher": "Blowfish", "mode": 1,
-//                 "thin": false, "thumbnail": "start.jpg"},  // how the show is written
+//                 "thin": false, "thumbnail": "start.jpg",   // how the show is written
+//                 "motion": "gentle"},  // the slides pan and zoom; absent or "off": still
 //    "pictures": [ITEM...], "music": [ITEM...]}
 // where an ITEM is a file on disk
 //   {"path": "photos/a.jpg", "name": "a.jpg"}            (a bare string: the path, named
 //                                                         by its file name)
 // or a file taken from an existing show
 //   {"show": "old.show", "record": 3, "name": "a.jpg", "sha256": "..."}.
+// A picture's own pan and zoom is its member "motion": "x y w h x y w h" (slide_motion.h's
+// MotionText); without it the picture takes the default move.
 // Paths are relative to the project file's folder where they can be: inside it, or at
 // most two folders above it and not only under the root ("../photos/a.jpg"); absolute
 // otherwise (another disk, another user's folder). The password itself is never

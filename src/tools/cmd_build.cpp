@@ -52,6 +52,8 @@ int CmdBuild(const TArgs& argsIn) {
   if (!TakePasswordOptions(args, password, "quorvex-pack build", /*confirm=*/true)) return 2;
   std::optional<std::string> cipher = TakeOption(args, "--cipher");
   std::optional<std::string> mode = TakeOption(args, "--mode");
+  // Whether the slides pan and zoom; without it a project's choice stands, else off.
+  const std::optional<std::string> motion = TakeOption(args, "--motion");
   std::vector<std::string> sets;
   while (auto s = TakeOption(args, "--set")) sets.push_back(*s);
   for (const auto& a : args)
@@ -86,6 +88,10 @@ int CmdBuild(const TArgs& argsIn) {
   }
   if (mode && (mode->size() != 1 || (*mode)[0] < '0' || (*mode)[0] > '4')) {
     std::fprintf(stderr, "quorvex-pack build: --mode must be 0 to 4\n");
+    return 2;
+  }
+  if (motion && *motion != "gentle" && *motion != "off") {
+    std::fprintf(stderr, "quorvex-pack build: --motion must be gentle or off\n");
     return 2;
   }
   if (password && password->empty()) {
@@ -135,6 +141,7 @@ int CmdBuild(const TArgs& argsIn) {
   proj.Package.Compress = proj.Package.Compress || compress;
   if (cipher) proj.Package.Cipher = *cipher;
   if (mode) proj.Package.Mode = (*mode)[0] - '0';
+  if (motion) proj.Package.Motion = *motion == "gentle" ? TMotionMode::Gentle : TMotionMode::Off;
   request.Out = *out;
   std::vector<std::string> skipped;
   if (!projectFile) {

@@ -8,6 +8,7 @@
 #include "app/package_schema.h"
 #include "app/settings_json.h"
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "base/text_codec.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
@@ -157,6 +158,26 @@ int CmdInfo(const TArgs& argsIn) {
       std::printf("digests:     %s\n", digests
                                            ? "SHA-256 of every stored file"
                                            : "none (the stored files' contents cannot be checked)");
+    }
+    {
+      // A show whose slides pan and zoom has the "motion" field; a still show has not and
+      // gets no line.
+      TTinyTable t;
+      t.SetDatabaseName(db->DatabaseName());
+      t.SetTableName(package::images::kTable);
+      t.SetPhysicalOrder(true);
+      try {
+        t.Open();
+        if (TField* motion = t.FindField(package::images::kMotion)) {
+          int own = 0;
+          for (t.First(); !t.Eof(); t.Next())
+            if (ParseMotionText(motion->AsString())) ++own;
+          std::printf("motion:      gentle (%d picture%s with a move of %s own)\n", own,
+                      own == 1 ? "" : "s", own == 1 ? "its" : "their");
+        }
+      } catch (const std::exception& e) {
+        std::printf("motion:      cannot be read: %s\n", e.what());
+      }
     }
     std::printf("tables:\n");
     for (const std::string& name : db->TableNames()) {

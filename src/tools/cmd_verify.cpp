@@ -15,6 +15,7 @@
 #include "app/package_check.h"
 #include "app/package_schema.h"
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "base/byte_order.h"
 #include "base/file_util.h"
 #include "db/db_error.h"
@@ -445,6 +446,17 @@ int CmdVerify(const TArgs& argsIn) {
               th.FieldByName(package::thumbs::kFileName).AsString())
             problems.push_back("thumbnails: record " + std::to_string(th.CurrentRecordNumber()) +
                                " belongs to another image");
+        // A move the player cannot read is no fault of the package: that slide takes the
+        // default move. Said, so a builder writing such values is noticed.
+        if (TField* motion = im.FindField(package::images::kMotion))
+          for (im.First(); !im.Eof(); im.Next()) {
+            bool valid = true;
+            ParseMotionText(motion->AsString(), &valid);
+            if (!valid)
+              notices.push_back("motion: record " + std::to_string(im.CurrentRecordNumber()) + " (" +
+                                im.FieldByName(package::images::kFileName).AsString() +
+                                ") holds no move that can be read; it takes the default move");
+          }
       } catch (const std::exception& e) {
         problems.push_back(std::string("images: ") + e.what());
       }

@@ -13,6 +13,7 @@ const std::vector<TCommand>& Commands() {
       {"build",
        "build --out SHOW (--project FILE.qvproj | INPUT...) [--thin [--player PATH] | --runtime "
        "FILE] [--settings FILE.json] [--set NAME=VALUE]... [--thumbnail FILE] [--compress] "
+       "[--motion gentle|off] "
        "[PASSWORD [--cipher Blowfish|Twofish|Gost] [--mode 0-4]] [--keep-paths | --strip-paths]",
        CmdBuild},
       {"info", "info SHOW [--offset N] [PASSWORD] | info --licences SHOW", CmdInfo},

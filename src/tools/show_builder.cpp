@@ -96,6 +96,7 @@ struct TPrepared {
   std::string StoredName;
   TBytes Bytes;
   std::string Sha256;  // of Bytes, lower-case hex
+  std::string Motion;  // the picture's stored move (MotionText)
   double FileDateTime = 0;
   double ExifDateTime = 0;
   int Width = 0, Height = 0, ImageType = 0;
@@ -118,6 +119,7 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
   p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
   try {
     p.StoredName = src.Item.StoredName;
+    p.Motion = MotionText(src.Item.Motion);
     if (package::TNameFault fault = package::CheckStoredName(p.StoredName);
         fault != package::TNameFault::None) {
       p.Skip = project::MakeProblem(project::TProblemKind::BadName, src.Label);
@@ -178,7 +180,7 @@ TDatabaseSchema PackageSpec(const TBuildOptions& opt) {
     schema.CipherMode = uint8_t(opt.Mode);
     schema.Password = *opt.Password;
   }
-  schema.Tables = package::PackageTables(true);
+  schema.Tables = package::PackageTables(true, opt.Motion == TMotionMode::Gentle);
   return schema;
 }
 
@@ -352,6 +354,8 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
       images->FieldByName(package::images::kExifDateTime).SetAsDateTime(p.ExifDateTime);
       PutBlob(*images, package::images::kImageData, p.Bytes);
       images->FieldByName(package::images::kSha256).SetAsString(p.Sha256);
+      if (opt.Motion == TMotionMode::Gentle)
+        images->FieldByName(package::images::kMotion).SetAsString(p.Motion);
       images->Post();
       ++report.Images;
       if (opt.QuickLook) return;
@@ -426,6 +430,7 @@ TBuildOptions OptionsFromProject(const project::TProject& p, const std::string& 
   if (p.Package.Encrypted) opt.Password = password;
   opt.Cipher = p.Package.Cipher;
   opt.Mode = p.Package.Mode;
+  opt.Motion = p.Package.Motion;
   opt.ShowPasswords = showPasswords;
   return opt;
 }

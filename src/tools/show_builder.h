@@ -36,6 +36,10 @@ struct TBuildOptions {
   std::optional<std::string> Password;  // never printed
   std::string Cipher = "Blowfish";
   int Mode = 1;
+  // Gentle: the slides pan and zoom; "Images" then gets the "motion" field, holding each
+  // picture's own move (TItem::Motion) or "auto". Off writes the show as shows always
+  // were.
+  TMotionMode Motion = TMotionMode::Off;
   // Passwords of the existing shows items are taken from, by the show's absolute path
   // (TItem::Show). A show missing here is opened without a password.
   std::map<std::string, std::string> ShowPasswords;

@@ -4,6 +4,7 @@
 
 #include "app/package_schema.h"
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "db/database.h"
 #include "db/table.h"
 #include "tools/pack_open.h"
@@ -47,9 +48,13 @@ project::TProject ProjectFromShow(const std::string& showPath,
   }
   auto items = [&](const char* table, const char* nameField, const char* dataField,
                    const char* dateField, const char* exifField, const char* shaField,
-                   std::vector<project::TItem>& out) {
+                   const char* motionField, std::vector<project::TItem>& out) {
     TTinyTable t;
     open(table, t);
+    // A show whose pictures move has the "motion" field; each value is the picture's own
+    // move, or the default move where it is "auto" or cannot be read.
+    TField* motion = motionField ? t.FindField(motionField) : nullptr;
+    if (motion) p.Package.Motion = TMotionMode::Gentle;
     int32_t record = 0;
     for (t.First(); !t.Eof(); t.Next(), ++record) {
       project::TItem it;
@@ -62,14 +67,15 @@ project::TProject ProjectFromShow(const std::string& showPath,
       it.FileDateTime = t.FieldByName(dateField).AsDateTime();
       if (TField* exif = exifField ? t.FindField(exifField) : nullptr)
         it.TakenDateTime = exif->AsDateTime();
+      if (motion) it.Motion = ParseMotionText(motion->AsString());
       out.push_back(std::move(it));
     }
   };
   items(package::images::kTable, package::images::kFileName, package::images::kImageData,
         package::images::kFileDateTime, package::images::kExifDateTime, package::images::kSha256,
-        p.Pictures);
+        package::images::kMotion, p.Pictures);
   items(package::musics::kTable, package::musics::kFileName, package::musics::kMusicData,
-        package::musics::kFileDateTime, nullptr, package::musics::kSha256, p.Music);
+        package::musics::kFileDateTime, nullptr, package::musics::kSha256, nullptr, p.Music);
   return p;
 }
 

@@ -14,7 +14,8 @@ namespace qv::pack {
 // order, as items of that show (Show: the show's absolute path, Record: the record's
 // position in stored order, Sha256 and StoredName as stored, Size the data's size,
 // FileDateTime and TakenDateTime as stored). Package options (compression, encryption,
-// cipher, mode) are the show's; the start picture is the first picture's.
+// cipher, mode) and the motion mode are the show's, and each picture's own move is the
+// one stored for it; the start picture is the first picture's.
 // Raises EDatabaseError "访问被拒绝" for a wrong or missing password (as the other
 // commands report it) and "应用程序已损坏！" for a file without a valid package.
 project::TProject ProjectFromShow(const std::string& showPath,

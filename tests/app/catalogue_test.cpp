@@ -169,6 +169,44 @@ TEST_F(CatalogueTest, ARecordReaderBesideTheCatalogueReadsAnyRecordInAnyOrder) {
   EXPECT_FALSE(missing.Read(0, none));
 }
 
+TEST_F(CatalogueTest, TheMotionFieldMakesTheShowMoveAndEachRecordCarriesItsText) {
+  // A still show: no field, no mode, no text.
+  Build(1);
+  cat->OpenImages(false);
+  EXPECT_EQ(cat->MotionMode(), TMotionMode::Off);
+  TStoredImage image;
+  ASSERT_TRUE(TImageRecordReader(cat->Package()).Read(0, image));
+  EXPECT_EQ(image.Facts.Motion, "");
+
+  // A moving show: the texts as stored, a junk one too (the reader of the text falls
+  // back to the default move); the record reader does not judge them.
+  test::TShowSpec spec;
+  spec.WithMotion = true;
+  const std::string texts[] = {"auto", "0.1 0.1 0.8 0.8 0 0 1 1", "1 2 3"};
+  for (const std::string& t : texts) {
+    test::TStoredFile f{"a.jpg", 38906.25, Bytes("img")};
+    f.Motion = t;
+    spec.Images.push_back(f);
+  }
+  const std::string moving = dir.File("moving.exe");
+  TMediaCatalogue c;
+  c.UsePackage({moving, test::WriteShow(moving, spec)});
+  EXPECT_EQ(c.MotionMode(), TMotionMode::Off);
+  c.OpenImages(false);
+  EXPECT_EQ(c.MotionMode(), TMotionMode::Gentle);
+  EXPECT_EQ(c.ImageCount(), 3);
+  TImageRecordReader reader(c.Package());
+  for (int32_t r : {2, 0, 1}) {
+    ASSERT_TRUE(reader.Read(r, image));
+    EXPECT_EQ(image.Facts.Motion, texts[r]);
+    EXPECT_EQ(image.Data, Bytes("img"));
+  }
+  // Opening a still package again finds it still.
+  c.UsePackage({show, 1000});
+  c.OpenImages(false);
+  EXPECT_EQ(c.MotionMode(), TMotionMode::Off);
+}
+
 TEST_F(CatalogueTest, ThumbnailsAreReadThroughTheCatalogue) {
   test::TShowSpec schema;
   schema.Images = {{"a.jpg", 0, Bytes("A")}, {"b.jpg", 0, Bytes("B"), 0, 160, 90, 2, Bytes("tb")}};

@@ -203,7 +203,8 @@ bool SameItems(const std::vector<TItem>& a, const std::vector<TItem>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].Path != b[i].Path || a[i].Show != b[i].Show || a[i].Record != b[i].Record ||
-        a[i].Sha256 != b[i].Sha256 || a[i].StoredName != b[i].StoredName)
+        a[i].Sha256 != b[i].Sha256 || a[i].StoredName != b[i].StoredName ||
+        a[i].Motion != b[i].Motion)
       return false;
   return true;
 }
@@ -225,7 +226,7 @@ TEST(ProjectFile, RoundTripsThroughTheFile) {
     it.Sha256 = sha;
     return it;
   };
-  std::vector<TProject> projects(4);
+  std::vector<TProject> projects(5);
   projects[1].Pictures = {item("a.jpg", "a.jpg"), item("day 1/b.jpg", "day 1/b.jpg")};
   projects[1].Music = {item("m/song.mp3", "song.mp3")};
   projects[2].Settings.SS_Caption = "我的相册";
@@ -239,6 +240,11 @@ TEST(ProjectFile, RoundTripsThroughTheFile) {
   projects[3].Package.Cipher = "Gost";
   projects[3].Package.Mode = 0;
   projects[3].Music = {fromShow(1, "t.wma", "ff")};
+  // Slides that move: a picture with a move of its own, one from a show, one without.
+  projects[4].Package.Motion = TMotionMode::Gentle;
+  projects[4].Pictures = {item("a.jpg", "a.jpg"), fromShow(2, "b.jpg", "cd"), item("c.jpg", "c.jpg")};
+  projects[4].Pictures[0].Motion = TSlideMotion{{0, 0, 1, 1}, {0.25, 0.25, 0.5, 0.5}};
+  projects[4].Pictures[1].Motion = TSlideMotion{{0.1, 0.2, 0.3, 0.4}, {0, 0, 1, 0.75}};
   for (size_t i = 0; i < projects.size(); ++i) {
     SCOPED_TRACE(i);
     Save(projects[i], file);
@@ -247,6 +253,14 @@ TEST(ProjectFile, RoundTripsThroughTheFile) {
     EXPECT_EQ(back.Package, projects[i].Package);
     EXPECT_TRUE(SameItems(back.Pictures, projects[i].Pictures));
     EXPECT_TRUE(SameItems(back.Music, projects[i].Music));
+    // Still shows write no motion at all, so their files read as they always did.
+    json saved = json::parse(std::ifstream(file));
+    EXPECT_EQ(saved["package"].contains("motion"), i == 4);
+    if (i == 4) {
+      EXPECT_EQ(saved["package"]["motion"], "gentle");
+      EXPECT_EQ(saved["pictures"][0]["motion"], "0 0 1 1 0.25 0.25 0.5 0.5");
+      EXPECT_FALSE(saved["pictures"][2].contains("motion"));
+    }
   }
   // The save replaced the file each time and left nothing beside it.
   int files = 0;
@@ -269,6 +283,13 @@ TEST(ProjectFile, ShortFormsAndMissingMembersTakeDefaults) {
   EXPECT_EQ(p.Settings, want);
   EXPECT_EQ(p.Package, TPackageOptions{});
   EXPECT_EQ(Names(p.Pictures), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(p.Pictures[1].Motion, std::nullopt);
+  // "off" is the absent motion; "auto" the absent move.
+  TProject q = FromJson(json::parse(R"({"package": {"motion": "off"},
+                                        "pictures": [{"path": "a.jpg", "motion": "auto"}]})"),
+                        "/w/p.qvproj");
+  EXPECT_EQ(q.Package, TPackageOptions{});
+  EXPECT_EQ(q.Pictures[0].Motion, std::nullopt);
   EXPECT_EQ(p.Pictures[0].Path, "/w/photos/a.jpg");
   EXPECT_TRUE(p.Music.empty());
 }
@@ -292,6 +313,10 @@ TEST(ProjectFile, ErrorsNameTheFileAndWhatIsWrong) {
       {R"({"pictures": [{"path": "a", "show": "s"}]})", "both"},
       {R"({"pictures": [{"path": 3}]})", "\"path\" must be text"},
       {R"({"pictures": [""]})", "empty path"},
+      {R"({"package": {"motion": "wild"}})", "\"motion\" must be \"gentle\" or \"off\""},
+      {R"({"package": {"motion": true}})", "\"motion\" must be \"gentle\" or \"off\""},
+      {R"({"pictures": [{"path": "a", "motion": "0 0 2 2 0 0 1 1"}]})", "picture 1: \"motion\""},
+      {R"({"pictures": [{"path": "a", "motion": 1}]})", "\"motion\" must be text"},
   };
   for (const Case& c : cases) {
     try {

@@ -25,6 +25,8 @@ struct TStoredFile {
   // ("size" is then the size of Data).
   int Width = 0, Height = 0, ImageType = 0;
   TBytes ThumbData{};
+  // The image's stored pan and zoom, written when the show has the "motion" field.
+  std::string Motion{};
 };
 
 struct TShowSpec {
@@ -35,6 +37,7 @@ struct TShowSpec {
   bool WithMusicTable = true;
   size_t HostSize = 1000;
   std::string Password;  // encrypts the database (Blowfish) when not empty
+  bool WithMotion = false;  // "Images" gets the "motion" field: the slides move
 };
 
 inline TBytes Bytes(const std::string& s) {
@@ -53,7 +56,7 @@ inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
     db.EncryptAlgo = "Blowfish";
     db.Password = schema.Password;
   }
-  db.Tables = package::PackageTables(false);
+  db.Tables = package::PackageTables(false, schema.WithMotion);
   if (!schema.WithMusicTable)
     std::erase_if(db.Tables, [](const TTableSpec& t) { return t.Name == package::musics::kTable; });
   const std::string image = path + ".db";
@@ -71,6 +74,8 @@ inline int32_t WriteShow(const std::string& path, const TShowSpec& schema) {
                   t.FieldByName(package::images::kFileDateTime).SetAsDateTime(f.FileDateTime);
                   t.FieldByName(package::images::kExifDateTime).SetAsDateTime(f.ExifDateTime);
                   SetBlob(t, package::images::kImageData, f.Data);
+                  if (schema.WithMotion)
+                    t.FieldByName(package::images::kMotion).SetAsString(f.Motion);
                 });
   AppendRecords(
       image, package::thumbs::kTable, int(schema.Images.size()), [&](TTinyTable& t, int i) {
