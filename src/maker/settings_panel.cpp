@@ -30,6 +30,7 @@
 #include "maker/color_button.h"
 #include "maker/effect_chooser.h"
 #include "maker/effect_preview.h"
+#include "maker/motion_preview.h"
 #include "ui/effects/effect_table.h"
 #include "ui/event_guard.h"
 
@@ -251,6 +252,8 @@ struct TSettingsPanel::TImpl {
   TColorButton* Background = nullptr;
   QCheckBox* Stretch = nullptr;
   QCheckBox* Smooth = nullptr;
+  QComboBox* Motion = nullptr;
+  TMotionPreview* MotionPreview = nullptr;
   // Transitions
   QCheckBox* UseEffects = nullptr;
   QSpinBox* Speed = nullptr;
@@ -447,7 +450,9 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                          tr("Shows the button that copies the stored files out (\"导出\")."));
 
   // ---- Playing ----
-  f = NewPage(m.Tabs, tr("Playing"), "PlayingPage");
+  m.MotionPreview = Named(new TMotionPreview, "MotionPreview", tr("Pan and zoom preview"),
+                          tr("The selected picture as the slideshow moves it."));
+  f = NewPage(m.Tabs, tr("Playing"), "PlayingPage", m.MotionPreview);
   m.Delay = Row(f, tr("&Seconds per picture:"), Spin(0, 3600), "DelayTime",
                 tr("How long each picture stays. \"By hand\": the next picture comes only "
                    "when the viewer asks for it."));
@@ -466,6 +471,12 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
                     tr("Pictures smaller than the screen are enlarged to fill it."));
   m.Smooth = Check(f, tr("Sm&ooth scaling"), "Smooth",
                    tr("Scales pictures smoothly (slower); off: plain, sharper-edged scaling."));
+  m.Motion = Row(f, tr("Mo&tion:"),
+                 Combo({{tr("Off"), int(TMotionMode::Off)},
+                        {tr("Gentle pan and zoom"), int(TMotionMode::Gentle)}}),
+                 "Motion",
+                 tr("Off: every picture stands still. Gentle pan and zoom: each picture "
+                    "moves slowly while it is on the screen."));
 
   // ---- Transitions ----
   QVBoxLayout* outer = nullptr;
@@ -685,6 +696,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QWidget(parent), FImpl(new TIm
   for (QComboBox* c : {m.Cipher, m.Mode})
     connect(c, &QComboBox::currentIndexChanged, this, m.Touched);
   connect(m.Thin, &QRadioButton::toggled, this, m.Touched);
+  connect(m.Motion, &QComboBox::currentIndexChanged, this, m.Touched);
   connect(m.Effects, &TEffectChooser::CurrentChanged, this,
           [this](int n) { FImpl->EffectPreview->SetEffect(n); });
   m.EffectPreview->SetEffect(m.Effects->CurrentEffect());
@@ -734,6 +746,8 @@ void TSettingsPanel::Refresh() {
   m.PasswordNote->setPalette(pal);
   m.EffectPreview->SetShowSettings(s);
   m.CaptionPreview->SetShowSettings(s);
+  m.MotionPreview->SetShowSettings(s);
+  m.MotionPreview->SetMotionOn(TMotionMode(Choice(m.Motion)) != TMotionMode::Off);
 }
 
 void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackageOptions& package) {
@@ -757,6 +771,7 @@ void TSettingsPanel::SetProject(const TSSExeSettings& s, const project::TPackage
   m.Cipher->setCurrentIndex(c);
   SetChoice(m.Mode, package.Mode, tr("Mode %1"));
   (package.Thin ? m.Thin : m.Portable)->setChecked(true);
+  m.Motion->setCurrentIndex(std::max(0, m.Motion->findData(int(package.Motion))));
 
   Refresh();
   m.Loading = false;
@@ -792,6 +807,7 @@ project::TPackageOptions TSettingsPanel::Package() const {
   p.Cipher = m.Cipher->currentData().toString().toStdString();
   p.Mode = Choice(m.Mode);
   p.Thin = m.Thin->isChecked();
+  p.Motion = TMotionMode(Choice(m.Motion));
   return p;
 }
 
@@ -835,6 +851,11 @@ void TSettingsPanel::SetCaptionPicture(const QImage& picture, const TPictureFact
                                        const std::string& storedName, double fileDateTime,
                                        double exifDateTime) {
   FImpl->CaptionPreview->SetPicture(picture, facts, storedName, fileDateTime, exifDateTime);
+}
+
+void TSettingsPanel::SetMotionPicture(const QImage& picture,
+                                      const std::optional<TSlideMotion>& own, int index) {
+  FImpl->MotionPreview->SetPicture(picture, own, index);
 }
 
 }  // namespace qv::maker
