@@ -40,11 +40,14 @@
 #include "base/text_codec.h"
 #include "db/database.h"
 #include "db/db_error.h"
+#include "maker/motion_dialog.h"
+#include "maker/motion_edit.h"
 #include "maker/music_list_model.h"
 #include "maker/picture_model.h"
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "maker/video_export_runner.h"
+#include "show/motion_curve.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
@@ -198,6 +201,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
   RunPreview = [this](const QString& show, int startRecord) {
     RunPreviewShow(show, startRecord, screen(), property("qvPreviewStart").toLongLong());
   };
+
+  RunMotionDialog = [](TMotionDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
   {
     TPictureSource::TOptions options;
@@ -479,6 +484,9 @@ void TMakerWindow::BuildMenus() {
   FActPreview = action(tr("&Preview"), QKeySequence(Qt::Key_F5),
                        tr("Play the show as it is now, from the selected picture"),
                        QStyle::SP_MediaPlay, [this] { Preview(); });
+  FActMotion = action(tr("Set &motion…"), QKeySequence(),
+                      tr("Choose how the selected picture pans and zooms"), QStyle::SP_CustomBase,
+                      [this] { SetMotion(); });
 
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addActions({FActNew, FActOpen, FActOpenShow});
@@ -494,6 +502,11 @@ void TMakerWindow::BuildMenus() {
   edit->addActions({FActRemove, FActSelectAll});
   edit->addSeparator();
   edit->addActions({FActSortName, FActSortDate, FActReverse});
+  edit->addSeparator();
+  edit->addAction(FActMotion);
+  // The grid's context menu: what applies to the pictures under the pointer.
+  FGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  FGrid->addActions({FActMotion, FActRemove});
   QMenu* show = menuBar()->addMenu(tr("&Show"));
   show->addAction(FActPreview);
   show->addActions({FActMake, exportVideo});
@@ -681,23 +694,37 @@ void TMakerWindow::MoveMusic(int delta) {
   SetModified(true);
 }
 
-void TMakerWindow::SelectionChanged() {
+int TMakerWindow::SelectedRow() const {
   const auto rows = FGrid->SelectedRows();
   const int row = FGrid->currentIndex().isValid() ? FGrid->currentIndex().row()
                   : rows.empty()                  ? -1
                                                   : rows.front();
-  if (row < 0 || row >= FPictures->rowCount()) return;
+  return row >= 0 && row < FPictures->rowCount() ? row : -1;
+}
+
+int TMakerWindow::RecordOfRow(int row) const {
+  int record = 0;
+  for (int i = 0; i < row && i < int(FDocument.Project().Pictures.size()); ++i)
+    if (FDocument.Project().Pictures[size_t(i)].Problem.empty()) ++record;
+  return record;
+}
+
+void TMakerWindow::SelectionChanged() {
+  const int row = SelectedRow();
+  if (row < 0) return;
   const project::TItem it = FDocument.Project().Pictures[size_t(row)];
+  const int record = RecordOfRow(row);
   if (!it.Problem.empty()) return;
   // The caption is drawn on the picture at a size near the preview's, with the facts of
   // the whole picture, decoded by the source's workers.
   const uint64_t generation = ++FCaptionGeneration;
   FSource->Request(PictureKeyOf(it), TPictureLevel::Fitted,
-                   [this, generation, it](TDocumentPtr doc) {
+                   [this, generation, it, record](TDocumentPtr doc) {
                      if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
                      GuardEvent("SetCaptionPicture", [&] {
                        FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName,
                                                  it.FileDateTime, doc->Facts.ExifDateTime);
+                       FPanel->SetMotionPicture(doc->Image, it.Motion, record);
                      });
                    });
 }
@@ -861,14 +888,44 @@ bool TMakerWindow::PasswordFieldsEmpty() const {
 }
 
 int TMakerWindow::PreviewStartRecord() const {
-  const auto rows = FGrid->SelectedRows();
-  int row = FGrid->currentIndex().isValid() ? FGrid->currentIndex().row() : -1;
-  if (row < 0 && !rows.empty()) row = rows.front();
-  if (row < 0) return 0;
-  int record = 0;
-  for (int i = 0; i < row && i < int(FDocument.Project().Pictures.size()); ++i)
-    if (FDocument.Project().Pictures[size_t(i)].Problem.empty()) ++record;
-  return record;
+  const int row = SelectedRow();
+  return row < 0 ? 0 : RecordOfRow(row);
+}
+
+void TMakerWindow::SetMotion() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const project::TItem it = FDocument.Project().Pictures[size_t(row)];
+  if (!it.Problem.empty()) {
+    ReportError(tr("Set motion"), QString::fromStdString(it.Problem));
+    return;
+  }
+  // The picture fitted as the caption preview has it, upright, with its full size for
+  // the default move.
+  const TDocumentPtr pic = FSource->Get(PictureKeyOf(it), TPictureLevel::Fitted);
+  if (!pic->Facts.Decoded) {
+    ReportError(tr("Set motion"), tr("The picture %1 cannot be read.")
+                                      .arg(QString::fromStdString(it.StoredName)));
+    return;
+  }
+  const TSSExeSettings settings = CurrentProject().Settings;
+  const double slideMs = SlideOnScreenMs(settings);
+  QSize screenSize(1280, 720);
+  if (const QScreen* s = screen(); s && !s->geometry().isEmpty()) screenSize = s->geometry().size();
+  const int w = pic->Facts.Width > 0 ? pic->Facts.Width : pic->Image.width();
+  const int h = pic->Facts.Height > 0 ? pic->Facts.Height : pic->Image.height();
+  const TSlideMotion automatic = AutomaticMotion(w, h, screenSize.width(), screenSize.height(),
+                                                 slideMs, 0, RecordOfRow(row));
+  TMotionDialog dialog(pic->Image, it.Motion, automatic, slideMs, this);
+  if (!RunMotionDialog(dialog)) return;
+  const std::optional<TSlideMotion> motion = dialog.Motion();
+  // The row may have gone while the dialog was open: the item is found again by its key.
+  auto& pictures = FDocument.Project().Pictures;
+  if (size_t(row) >= pictures.size() || pictures[size_t(row)].Key() != it.Key()) return;
+  if (pictures[size_t(row)].Motion == motion) return;
+  pictures[size_t(row)].Motion = motion;
+  SetModified(true);
+  SelectionChanged();  // the Playing tab's preview plays the new move
 }
 
 QString TMakerWindow::BuildPreviewShow() {

@@ -36,6 +36,7 @@ class TPictureSource;
 
 namespace qv::maker {
 
+class TMotionDialog;
 class TMusicListModel;
 class TPictureModel;
 class TSettingsPanel;
@@ -98,6 +99,10 @@ class TMakerWindow : public QMainWindow {
   // when none is selected), counting only the pictures that go into the show.
   int PreviewStartRecord() const;
 
+  // Set motion…: the pan and zoom of the selected picture set by hand (RunMotionDialog);
+  // OK keeps the dialog's move in the picture's item (none: the default move).
+  void SetMotion();
+
   // ---- seams (the program keeps the dialog defaults) ----
   std::function<QString(const QString& suggested)> AskShowPath;         // "" cancels
   std::function<QString()> AskOpenProjectPath;                          // "" cancels
@@ -116,6 +121,8 @@ class TMakerWindow : public QMainWindow {
   std::string Player;
   // Runs the preview's slideshow window (default: the real full-screen window, modal).
   std::function<void(const QString& show, int startRecord)> RunPreview;
+  // Runs the motion dialog; true: OK (default: the dialog, modal).
+  std::function<bool(TMotionDialog& dialog)> RunMotionDialog;
 
   // ---- parts (tests reach them) ----
   TPictureModel* Pictures() const { return FPictures; }
@@ -146,6 +153,11 @@ class TMakerWindow : public QMainWindow {
   void ShowDocument();
   void SelectionChanged();
   void UpdatePreviews();
+  // The selected picture's row (the current one first), or -1.
+  int SelectedRow() const;
+  // The position in the show's stored order of a row, counting only the pictures that
+  // go into the show.
+  int RecordOfRow(int row) const;
   void MoveMusic(int delta);
   void RemoveMusic();
   void MakeFinished(bool ok, bool cancelled, const QString& error,
@@ -166,7 +178,7 @@ class TMakerWindow : public QMainWindow {
   QLabel* FStatus = nullptr;
   QAction *FActNew, *FActOpen, *FActOpenShow, *FActSave, *FActSaveAs, *FActMake, *FActQuit;
   QAction *FActAddPictures, *FActAddFolder, *FActAddMusic, *FActRemove, *FActSelectAll;
-  QAction *FActSortName, *FActSortDate, *FActReverse, *FActPreview;
+  QAction *FActSortName, *FActSortDate, *FActReverse, *FActPreview, *FActMotion;
 
   TMakeJob* FJob = nullptr;
   QProgressDialog* FProgress = nullptr;
