@@ -771,6 +771,68 @@
         <source>Make the show into a video file</source>
         <translation>将幻灯片制作成视频文件</translation>
     </message>
+    <message>
+        <source>Set &amp;motion…</source>
+        <translation>设置运动(&amp;M)…</translation>
+    </message>
+    <message>
+        <source>Choose how the selected picture pans and zooms</source>
+        <translation>选择所选图片如何平移和缩放</translation>
+    </message>
+    <message>
+        <source>Set motion</source>
+        <translation>设置运动</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read.</source>
+        <translation>无法读取图片 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>qv::maker::TMotionCanvas</name>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+</context>
+<context>
+    <name>qv::maker::TMotionDialog</name>
+    <message>
+        <source>Set motion</source>
+        <translation>设置运动</translation>
+    </message>
+    <message>
+        <source>Drag the rectangles to choose what the screen shows when the picture appears (Start) and when it goes (End); drag a corner to zoom.</source>
+        <translation>拖动矩形，选择图片出现时（开始）和离开时（结束）屏幕显示的部分；拖动角可缩放。</translation>
+    </message>
+    <message>
+        <source>Picture with the start and end of its move</source>
+        <translation>图片及其运动的开始和结束</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>播放(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Plays the move at the speed of the show.</source>
+        <translation>按幻灯片的速度播放运动。</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic</source>
+        <translation>自动(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Goes back to the move the show chooses by itself.</source>
+        <translation>恢复为幻灯片自动选择的运动。</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>停止(&amp;S)</translation>
+    </message>
 </context>
 <context>
     <name>qv::maker::TPictureModel</name>
@@ -1520,6 +1582,30 @@
     <message>
         <source>The second entry has characters a show cannot store (at %1). Please use Chinese, ASCII or pinyin letters.</source>
         <translation>第二次输入的密码中含有幻灯片无法存储的字符（位置：%1）。请使用中文、ASCII 字符或拼音字母。</translation>
+    </message>
+    <message>
+        <source>Pan and zoom preview</source>
+        <translation>平移和缩放预览</translation>
+    </message>
+    <message>
+        <source>The selected picture as the slideshow moves it.</source>
+        <translation>所选图片在幻灯片中的运动效果。</translation>
+    </message>
+    <message>
+        <source>Mo&amp;tion:</source>
+        <translation>运动(&amp;T):</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Gentle pan and zoom</source>
+        <translation>轻缓平移和缩放</translation>
+    </message>
+    <message>
+        <source>Off: every picture stands still. Gentle pan and zoom: each picture moves slowly while it is on the screen.</source>
+        <translation>关闭：每张图片静止不动。轻缓平移和缩放：每张图片在屏幕上时缓慢移动。</translation>
     </message>
 </context>
 <context>
