@@ -23,6 +23,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "maker/motion_dialog.h"
 #include "maker/picture_model.h"
 #include "maker/settings_panel.h"
 #include "support/db_fixture.h"
@@ -431,6 +432,68 @@ TEST_F(MakerWindowTest, DropsOnTheGridMoveRowsAndAddFilesWhereTheyFall) {
   drop(&files, 1, false);
   EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "gif_still_hopper.gif", "b.png", "c.emf"}));
   EXPECT_TRUE(w->IsModified());
+}
+
+// Set motion… on the grid's context menu: the end rectangle dragged in the dialog is the
+// picture's own move; Automatic gives it back to the default move.
+TEST_F(MakerWindowTest, SetMotionKeepsTheDraggedMoveInThePictureAndAutomaticClearsIt) {
+  w->AddPaths({QString::fromStdString(in + "/a.jpg"), QString::fromStdString(in + "/b.png")});
+  w->Grid()->setCurrentIndex(w->Pictures()->index(1));
+  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(dir.File("p.qvproj"))));
+  QAction* setMotion = nullptr;
+  for (QAction* a : w->Grid()->actions())
+    if (a->text().remove('&') == "Set motion…") setMotion = a;
+  ASSERT_NE(setMotion, nullptr) << "not on the grid's context menu";
+
+  TSlideMotion shownFirst;
+  w->RunMotionDialog = [&](TMotionDialog& dialog) {
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TMotionCanvas* canvas = dialog.Canvas();
+    shownFirst = canvas->Motion();
+    // The end's top left corner dragged far up and left, out of the picture: the end
+    // grows as far as the picture allows, its bottom right staying where it was.
+    const QRectF end = canvas->RectOnWidget(TMotionCanvas::End);
+    const QPoint from = end.topLeft().toPoint();
+    const QPoint to = from - canvas->PictureRect().bottomRight().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    return true;
+  };
+  setMotion->trigger();
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  const std::optional<TSlideMotion> m = w->Project().Pictures[1].Motion;
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->Start, shownFirst.Start);
+  const TMotionRect& before = shownFirst.End;
+  const double right = before.X + before.W, bottom = before.Y + before.H;
+  EXPECT_NEAR(m->End.W, m->End.H, 1e-9);
+  EXPECT_NEAR(m->End.X + m->End.W, right, 0.01);
+  EXPECT_NEAR(m->End.Y + m->End.H, bottom, 0.01);
+  EXPECT_NEAR(m->End.W, std::min(right, bottom), 0.01);
+  EXPECT_FALSE(w->Project().Pictures[0].Motion.has_value());
+  EXPECT_TRUE(w->IsModified());
+
+  // Opened again it shows the picture's own move; Automatic and OK clear it.
+  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(dir.File("p.qvproj"))));
+  w->RunMotionDialog = [&](TMotionDialog& dialog) {
+    EXPECT_EQ(dialog.Canvas()->Motion(), *m);
+    dialog.AutomaticButton()->click();
+    return true;
+  };
+  setMotion->trigger();
+  EXPECT_FALSE(w->Project().Pictures[1].Motion.has_value());
+  EXPECT_TRUE(w->IsModified());
+  // Cancel changes nothing.
+  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(dir.File("p.qvproj"))));
+  w->RunMotionDialog = [&](TMotionDialog& dialog) {
+    dialog.Canvas()->SetMotion({{0, 0, 0.8, 0.8}, {0.2, 0.2, 0.8, 0.8}});
+    return false;
+  };
+  setMotion->trigger();
+  EXPECT_FALSE(w->Project().Pictures[1].Motion.has_value());
+  EXPECT_FALSE(w->IsModified());
 }
 
 }  // namespace
