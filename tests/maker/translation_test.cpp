@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +20,7 @@
 
 #include "maker/maker_app.h"
 #include "maker/maker_window.h"
+#include "maker/motion_dialog.h"
 #include "maker/music_list_model.h"
 #include "maker/video_export_dialog.h"
 #include "support/db_fixture.h"
@@ -147,6 +150,29 @@ TEST(MakerTranslation, TheVideoExportIsInChinese) {
     EXPECT_NE(zh, QString::fromUtf8(text)) << text;
     EXPECT_FALSE(zh.isEmpty()) << text;
   }
+}
+
+// Pan and zoom: the Playing tab's choice, Set motion… and its dialog in Chinese.
+TEST(MakerTranslation, PanAndZoomIsInChinese) {
+  TDesktopLanguage chinese(QLocale(QLocale::Chinese, QLocale::China));
+  ASSERT_TRUE(chinese.MakerTextsLoaded());
+  TMakerWindow window;
+  auto* motion = window.findChild<QComboBox*>("Motion");
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(motion->itemText(0), QString::fromUtf8("关闭"));
+  EXPECT_EQ(motion->itemText(1), QString::fromUtf8("轻缓平移和缩放"));
+  EXPECT_EQ(motion->accessibleName(), QString::fromUtf8("运动"));
+  QStringList setMotion;
+  for (QAction* a : window.findChildren<QAction*>())
+    if (a->text().startsWith(QString::fromUtf8("设置运动"))) setMotion << a->text();
+  EXPECT_EQ(setMotion, QStringList{QString::fromUtf8("设置运动(&M)…")});
+
+  TMotionDialog dialog(QImage(), std::nullopt, TSlideMotion(), 5000);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("设置运动"));
+  EXPECT_EQ(dialog.PlayButton()->text(), QString::fromUtf8("播放(&P)"));
+  EXPECT_EQ(dialog.AutomaticButton()->text(), QString::fromUtf8("自动(&A)"));
+  for (const char* text : {"Start", "End"})
+    EXPECT_NE(QApplication::translate("qv::maker::TMotionCanvas", text), QString::fromUtf8(text));
 }
 
 TEST(MakerTranslation, EnglishCountsAreSingularOrPlural) {
