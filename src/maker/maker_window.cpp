@@ -38,6 +38,7 @@
 #include <filesystem>
 
 #include "base/text_codec.h"
+#include "compose/slide_compositor.h"
 #include "db/database.h"
 #include "db/db_error.h"
 #include "maker/motion_dialog.h"
@@ -47,7 +48,6 @@
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "maker/video_export_runner.h"
-#include "show/motion_curve.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
 #include "ui/event_guard.h"
@@ -914,8 +914,8 @@ void TMakerWindow::SetMotion() {
   if (const QScreen* s = screen(); s && !s->geometry().isEmpty()) screenSize = s->geometry().size();
   const int w = pic->Facts.Width > 0 ? pic->Facts.Width : pic->Image.width();
   const int h = pic->Facts.Height > 0 ? pic->Facts.Height : pic->Image.height();
-  const TSlideMotion automatic = AutomaticMotion(w, h, screenSize.width(), screenSize.height(),
-                                                 slideMs, 0, RecordOfRow(row));
+  const TSlideMotion automatic =
+      SlideMotionOf(std::string(), w, h, screenSize, slideMs, RecordOfRow(row));
   TMotionDialog dialog(pic->Image, it.Motion, automatic, slideMs, this);
   if (!RunMotionDialog(dialog)) return;
   const std::optional<TSlideMotion> motion = dialog.Motion();

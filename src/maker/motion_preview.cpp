@@ -10,6 +10,7 @@
 
 #include "app/settings_json.h"
 #include "compose/colors.h"
+#include "compose/slide_compositor.h"
 #include "maker/motion_edit.h"
 #include "show/motion_curve.h"
 #include "ui/event_guard.h"
@@ -94,9 +95,9 @@ double TMotionPreview::DurationMs() const {
 
 TSlideMotion TMotionPreview::Motion() const {
   if (!FOn) return TSlideMotion();
-  if (FOwn) return *FOwn;
-  return AutomaticMotion(FPicture.width(), FPicture.height(), FScreen.width(), FScreen.height(),
-                         DurationMs(), 0, FIndex);
+  // The slideshow's own choice: the picture's own rectangles, else its default move.
+  return SlideMotionOf(MotionText(FOwn), FPicture.width(), FPicture.height(), FScreen,
+                       DurationMs(), FIndex);
 }
 
 QImage TMotionPreview::FrameAt(double ms) const {
