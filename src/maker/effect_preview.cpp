@@ -3,18 +3,14 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "compose/colors.h"
 #include "ui/effects/effect_table.h"
-#include "ui/event_guard.h"
 
 namespace qv::maker {
 namespace {
-
-constexpr int kFrameMs = 33;  // about 30 frames a second
 
 // Stand-ins for missing pictures: plain colours that fill the screen.
 const QColor kPlainFirst(40, 44, 52);
@@ -47,12 +43,7 @@ QImage OnBackground(const QImage& picture, QColor plain, QSize size, QSize scree
 
 }  // namespace
 
-TEffectPreview::TEffectPreview(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this)) {
-  FTimer->setInterval(kFrameMs);
-  connect(FTimer, &QTimer::timeout, this,
-          [this] { GuardEvent("TEffectPreview::Tick", [&] { update(); }); });
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+TEffectPreview::TEffectPreview(QWidget* parent) : TLoopPreview(parent) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize size = screen->geometry().size();
     if (size.width() > 0 && size.height() > 0) FScreen = size;
@@ -132,32 +123,9 @@ QSize TEffectPreview::minimumSizeHint() const {
   return QSize(160, 90);
 }
 
-void TEffectPreview::paintEvent(QPaintEvent*) {
-  GuardEvent("TEffectPreview::paintEvent", [&] {
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0), FClock.isValid() ? FrameAt(FClock.elapsed()) : Frame(0));
-  });
-}
-
-void TEffectPreview::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  Restart();
-  FTimer->start();
-}
-
-void TEffectPreview::hideEvent(QHideEvent* e) {
-  QWidget::hideEvent(e);
-  FTimer->stop();  // nothing to animate while nobody sees it
-}
-
 void TEffectPreview::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+  TLoopPreview::resizeEvent(e);
   FDirty = true;
-}
-
-void TEffectPreview::Restart() {
-  FClock.restart();
-  update();
 }
 
 }  // namespace qv::maker

@@ -3,18 +3,15 @@
 // drawn by the effects library as the slideshow draws it.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QWidget>
 #include <cstdint>
 
 #include "app/settings_record.h"
-
-class QTimer;
+#include "maker/loop_preview.h"
 
 namespace qv::maker {
 
-class TEffectPreview : public QWidget {
+class TEffectPreview : public TLoopPreview {
   Q_OBJECT
  public:
   // How long each picture stands still between two runs of the transition.
@@ -40,21 +37,17 @@ class TEffectPreview : public QWidget {
   // The frame at progress 0 ... 1 of the transition at the preview's size (size()).
   QImage Frame(double progress) const;
   // The frame the loop shows at ms since it started.
-  QImage FrameAt(int64_t ms) const;
+  QImage FrameAt(int64_t ms) const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
   // The two pictures placed on the show's background at the preview's size.
   void Rebuild() const;
-  void Restart();
 
   QImage FFirst, FSecond;
   int FEffect = 1;
@@ -66,8 +59,6 @@ class TEffectPreview : public QWidget {
   QSize FScreen{1280, 720};
   mutable QImage FFrom, FTo;  // the pictures on the background at the preview's size
   mutable bool FDirty = true;
-  QTimer* FTimer = nullptr;
-  QElapsedTimer FClock;
 };
 
 }  // namespace qv::maker

@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -13,12 +12,9 @@
 #include "compose/slide_compositor.h"
 #include "maker/motion_edit.h"
 #include "show/motion_curve.h"
-#include "ui/event_guard.h"
 
 namespace qv::maker {
 namespace {
-
-constexpr int kFrameMs = 33;  // about 30 frames a second
 
 QImage GreyPicture() {
   QImage img(1024, 768, QImage::Format_RGB32);
@@ -43,16 +39,12 @@ void DrawMotionPart(QPainter& p, const QRectF& target, const QImage& picture,
 }
 
 TMotionPreview::TMotionPreview(QWidget* parent)
-    : QWidget(parent), FPicture(GreyPicture()), FSettings(DefaultShowSettings()),
-      FTimer(new QTimer(this)) {
+    : TLoopPreview(parent), FPicture(GreyPicture()), FSettings(DefaultShowSettings()) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize s = screen->geometry().size();
     if (s.width() > 0 && s.height() > 0) FScreen = s;
   }
-  FTimer->setInterval(kFrameMs);
-  connect(FTimer, &QTimer::timeout, this, [this] { update(); });
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  SetPlaying(false);
 }
 
 TMotionPreview::~TMotionPreview() = default;
@@ -74,13 +66,7 @@ void TMotionPreview::SetShowSettings(const TSSExeSettings& s) {
 }
 
 void TMotionPreview::SetMotionOn(bool on) {
-  if (on == FOn) return;
-  FOn = on;
-  if (FOn && isVisible())
-    FTimer->start();
-  else
-    FTimer->stop();
-  Restart();
+  SetPlaying(on);
 }
 
 void TMotionPreview::SetScreenSize(QSize size) {
@@ -94,13 +80,13 @@ double TMotionPreview::DurationMs() const {
 }
 
 TSlideMotion TMotionPreview::Motion() const {
-  if (!FOn) return TSlideMotion();
+  if (!Playing()) return TSlideMotion();
   // The slideshow's own choice: the picture's own rectangles, else its default move.
   return SlideMotionOf(MotionText(FOwn), FPicture.width(), FPicture.height(), FScreen,
                        DurationMs(), FIndex);
 }
 
-QImage TMotionPreview::FrameAt(double ms) const {
+QImage TMotionPreview::FrameAt(int64_t ms) const {
   const QSize s = size().expandedTo(QSize(1, 1));
   QImage out(s, QImage::Format_RGB32);
   out.fill(palette().color(QPalette::Window));
@@ -120,7 +106,7 @@ QImage TMotionPreview::FrameAt(double ms) const {
   const QRectF target(screenRect.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
   const double duration = DurationMs();
   const double period = duration + kPauseMs;
-  const double t = std::min(std::fmod(std::max(ms, 0.0), period), duration);
+  const double t = std::min(std::fmod(std::max(double(ms), 0.0), period), duration);
   DrawMotionPart(p, target, FPicture, MotionAt(Motion(), t, duration));
   return out;
 }
@@ -130,29 +116,6 @@ QSize TMotionPreview::sizeHint() const {
 }
 QSize TMotionPreview::minimumSizeHint() const {
   return QSize(160, 100);
-}
-
-void TMotionPreview::paintEvent(QPaintEvent*) {
-  GuardEvent("TMotionPreview::paintEvent", [&] {
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0), FrameAt(FClock.isValid() ? double(FClock.elapsed()) : 0));
-  });
-}
-
-void TMotionPreview::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  Restart();
-  if (FOn) FTimer->start();
-}
-
-void TMotionPreview::hideEvent(QHideEvent* e) {
-  QWidget::hideEvent(e);
-  FTimer->stop();  // nothing to animate while nobody sees it
-}
-
-void TMotionPreview::Restart() {
-  FClock.restart();
-  update();
 }
 
 }  // namespace qv::maker

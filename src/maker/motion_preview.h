@@ -4,15 +4,12 @@
 // motion is on; the still picture while it is off.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QWidget>
 #include <optional>
 
 #include "app/settings_record.h"
 #include "app/slide_motion.h"
-
-class QTimer;
+#include "maker/loop_preview.h"
 
 namespace qv::maker {
 
@@ -21,7 +18,7 @@ namespace qv::maker {
 void DrawMotionPart(QPainter& p, const QRectF& target, const QImage& picture,
                     const TMotionRect& shown);
 
-class TMotionPreview : public QWidget {
+class TMotionPreview : public TLoopPreview {
   Q_OBJECT
  public:
   // How long the end of the move stands before the loop starts again.
@@ -35,7 +32,7 @@ class TMotionPreview : public QWidget {
   void SetPicture(const QImage& picture, const std::optional<TSlideMotion>& own, int index);
   void SetShowSettings(const TSSExeSettings& s);
   void SetMotionOn(bool on);
-  bool MotionOn() const { return FOn; }
+  bool MotionOn() const { return Playing(); }
   // The screen the show is imagined on, in pixels (the primary screen's by default).
   void SetScreenSize(QSize size);
 
@@ -43,27 +40,17 @@ class TMotionPreview : public QWidget {
   TSlideMotion Motion() const;
   double DurationMs() const;
   // What the widget shows ms into the loop.
-  QImage FrameAt(double ms) const;
+  QImage FrameAt(int64_t ms) const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
-
  private:
-  void Restart();
-
   QImage FPicture;
   std::optional<TSlideMotion> FOwn;
   int FIndex = 0;
   TSSExeSettings FSettings;
-  bool FOn = false;
   QSize FScreen{1280, 720};
-  QTimer* FTimer = nullptr;
-  QElapsedTimer FClock;
 };
 
 }  // namespace qv::maker
