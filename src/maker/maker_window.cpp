@@ -904,8 +904,8 @@ void TMakerWindow::SetMotion() {
   // the default move.
   const TDocumentPtr pic = FSource->Get(PictureKeyOf(it), TPictureLevel::Fitted);
   if (!pic->Facts.Decoded) {
-    ReportError(tr("Set motion"), tr("The picture %1 cannot be read.")
-                                      .arg(QString::fromStdString(it.StoredName)));
+    ReportError(tr("Set motion"),
+                tr("The picture %1 cannot be read.").arg(QString::fromStdString(it.StoredName)));
     return;
   }
   const TSSExeSettings settings = CurrentProject().Settings;

@@ -17,8 +17,8 @@
 namespace qv::maker {
 namespace {
 
-constexpr int kFrameMs = 33;     // about 30 frames a second
-constexpr double kReachPx = 10;  // how near a corner the pointer grabs it
+constexpr int kFrameMs = 33;      // about 30 frames a second
+constexpr double kReachPx = 10;   // how near a corner the pointer grabs it
 constexpr double kMarginPx = 12;  // around the picture, so the corners are easy to reach
 // The rectangles' colours: the start green, the end orange.
 const QColor kStartColor(40, 200, 80);
@@ -50,7 +50,8 @@ void TMotionCanvas::SetMotion(const TSlideMotion& motion) {
 }
 
 QRectF TMotionCanvas::PictureRect() const {
-  const QSizeF room(std::max(1.0, width() - 2 * kMarginPx), std::max(1.0, height() - 2 * kMarginPx));
+  const QSizeF room(std::max(1.0, width() - 2 * kMarginPx),
+                    std::max(1.0, height() - 2 * kMarginPx));
   const QSizeF shown = QSizeF(FPicture.size()).scaled(room, Qt::KeepAspectRatio);
   return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
 }
@@ -108,8 +109,7 @@ void TMotionCanvas::paintEvent(QPaintEvent*) {
     const QRectF pic = PictureRect();
     if (Playing()) {
       // The move as the screen shows it: the moving part filling the picture's place.
-      DrawMotionPart(p, pic, FPicture,
-                     MotionAt(FMotion, double(FClock.elapsed()), FDurationMs));
+      DrawMotionPart(p, pic, FPicture, MotionAt(FMotion, double(FClock.elapsed()), FDurationMs));
       return;
     }
     DrawMotionPart(p, pic, FPicture, TMotionRect());
@@ -156,15 +156,17 @@ void TMotionCanvas::mouseMoveEvent(QMouseEvent* e) {
     if (FHandle == TMotionHandle::None || !(e->buttons() & Qt::LeftButton)) {
       // The pointer says what a press would grab.
       const TMotionHandle h = HandleAt(e->position()).second;
-      setCursor(h == TMotionHandle::Move                                            ? Qt::SizeAllCursor
-                : h == TMotionHandle::TopLeft || h == TMotionHandle::BottomRight   ? Qt::SizeFDiagCursor
-                : h == TMotionHandle::TopRight || h == TMotionHandle::BottomLeft   ? Qt::SizeBDiagCursor
-                                                                                    : Qt::ArrowCursor);
+      setCursor(
+          h == TMotionHandle::Move                                         ? Qt::SizeAllCursor
+          : h == TMotionHandle::TopLeft || h == TMotionHandle::BottomRight ? Qt::SizeFDiagCursor
+          : h == TMotionHandle::TopRight || h == TMotionHandle::BottomLeft ? Qt::SizeBDiagCursor
+                                                                           : Qt::ArrowCursor);
       return;
     }
     const QRectF pic = PictureRect();
     const QPointF d = e->position() - FPressedAt;
-    RectOf(FDragged) = DragMotionRect(FPressedRect, FHandle, d.x() / pic.width(), d.y() / pic.height());
+    RectOf(FDragged) =
+        DragMotionRect(FPressedRect, FHandle, d.x() / pic.width(), d.y() / pic.height());
     update();
     emit Edited();
   });
@@ -182,9 +184,9 @@ TMotionDialog::TMotionDialog(const QImage& picture, const std::optional<TSlideMo
   setWindowTitle(tr("Set motion"));
   setObjectName("MotionDialog");
   auto* layout = new QVBoxLayout(this);
-  auto* note = new QLabel(
-      tr("Drag the rectangles to choose what the screen shows when the picture appears "
-         "(Start) and when it goes (End); drag a corner to zoom."));
+  auto* note =
+      new QLabel(tr("Drag the rectangles to choose what the screen shows when the picture appears "
+                    "(Start) and when it goes (End); drag a corner to zoom."));
   note->setWordWrap(true);
   layout->addWidget(note);
   FCanvas = new TMotionCanvas(picture, this);

@@ -82,8 +82,8 @@ double TMotionPreview::DurationMs() const {
 TSlideMotion TMotionPreview::Motion() const {
   if (!Playing()) return TSlideMotion();
   // The slideshow's own choice: the picture's own rectangles, else its default move.
-  return SlideMotionOf(MotionText(FOwn), FPicture.width(), FPicture.height(), FScreen,
-                       DurationMs(), FIndex);
+  return SlideMotionOf(MotionText(FOwn), FPicture.width(), FPicture.height(), FScreen, DurationMs(),
+                       FIndex);
 }
 
 QImage TMotionPreview::FrameAt(int64_t ms) const {
@@ -93,10 +93,11 @@ QImage TMotionPreview::FrameAt(int64_t ms) const {
   QPainter p(&out);
   // The screen, scaled into the widget; on it the picture where the slideshow puts it
   // (shrunk to fit when larger, enlarged when stretching, centred).
-  const double k = std::min(double(s.width()) / FScreen.width(), double(s.height()) / FScreen.height());
+  const double k =
+      std::min(double(s.width()) / FScreen.width(), double(s.height()) / FScreen.height());
   const QSizeF screen(FScreen.width() * k, FScreen.height() * k);
-  const QRectF screenRect(QPointF((s.width() - screen.width()) / 2, (s.height() - screen.height()) / 2),
-                          screen);
+  const QRectF screenRect(
+      QPointF((s.width() - screen.width()) / 2, (s.height() - screen.height()) / 2), screen);
   p.fillRect(screenRect, ColorFromTColor(FSettings.SS_BColor));
   QSizeF onScreen = FPicture.size();
   if (FSettings.SS_Stretch || onScreen.width() > FScreen.width() ||

@@ -853,8 +853,8 @@ void TSettingsPanel::SetCaptionPicture(const QImage& picture, const TPictureFact
   FImpl->CaptionPreview->SetPicture(picture, facts, storedName, fileDateTime, exifDateTime);
 }
 
-void TSettingsPanel::SetMotionPicture(const QImage& picture,
-                                      const std::optional<TSlideMotion>& own, int index) {
+void TSettingsPanel::SetMotionPicture(const QImage& picture, const std::optional<TSlideMotion>& own,
+                                      int index) {
   FImpl->MotionPreview->SetPicture(picture, own, index);
 }
 

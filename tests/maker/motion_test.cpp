@@ -53,21 +53,53 @@ TEST(MotionEdit, DraggingKeepsProportionsStaysInsideAndNeverGoesBelowTheDeepestZ
   } cases[] = {
       {"move", {0.1, 0.1, 0.8, 0.8}, H::Move, -0.05, 0.02, {0.05, 0.12, 0.8, 0.8}},
       {"move stops at the edges", {0.05, 0.05, 0.9, 0.9}, H::Move, 0.5, -0.5, {0.1, 0, 0.9, 0.9}},
-      {"corner grows along the diagonal", {0, 0, 0.8, 0.8}, H::BottomRight, 0.1, 0.1,
+      {"corner grows along the diagonal",
+       {0, 0, 0.8, 0.8},
+       H::BottomRight,
+       0.1,
+       0.1,
        {0, 0, 0.9, 0.9}},
-      {"one-sided pull grows by the mean", {0, 0, 0.8, 0.8}, H::BottomRight, 0.2, 0,
+      {"one-sided pull grows by the mean",
+       {0, 0, 0.8, 0.8},
+       H::BottomRight,
+       0.2,
+       0,
        {0, 0, 0.9, 0.9}},
-      {"grows no further than the picture", {0, 0, 0.8, 0.8}, H::BottomRight, 0.5, 0.5,
+      {"grows no further than the picture",
+       {0, 0, 0.8, 0.8},
+       H::BottomRight,
+       0.5,
+       0.5,
        {0, 0, 1, 1}},
-      {"grows only as far as the nearer edge", {0.2, 0, 0.8, 0.8}, H::TopRight, 0.3, -0.3,
+      {"grows only as far as the nearer edge",
+       {0.2, 0, 0.8, 0.8},
+       H::TopRight,
+       0.3,
+       -0.3,
        {0.2, 0, 0.8, 0.8}},
-      {"shrinks no further than the deepest zoom", {0.1, 0.1, 0.9, 0.9}, H::TopLeft, 0.5, 0.5,
+      {"shrinks no further than the deepest zoom",
+       {0.1, 0.1, 0.9, 0.9},
+       H::TopLeft,
+       0.5,
+       0.5,
        {0.2, 0.2, kMin, kMin}},
-      {"dragged past the fixed corner", {0, 0, 1, 1}, H::BottomLeft, 2, -2,
+      {"dragged past the fixed corner",
+       {0, 0, 1, 1},
+       H::BottomLeft,
+       2,
+       -2,
        {1 - kMin, 0, kMin, kMin}},
-      {"bottom left to the whole picture", {0.1, 0, 0.9, 0.9}, H::BottomLeft, -0.1, 0.1,
+      {"bottom left to the whole picture",
+       {0.1, 0, 0.9, 0.9},
+       H::BottomLeft,
+       -0.1,
+       0.1,
        {0, 0, 1, 1}},
-      {"top left keeps the bottom right", {0.15, 0.15, 0.85, 0.85}, H::TopLeft, -0.05, -0.05,
+      {"top left keeps the bottom right",
+       {0.15, 0.15, 0.85, 0.85},
+       H::TopLeft,
+       -0.05,
+       -0.05,
        {0.1, 0.1, 0.9, 0.9}},
       {"nothing grabbed", {0.1, 0.1, 0.8, 0.8}, H::None, 0.3, 0.3, {0.1, 0.1, 0.8, 0.8}},
       {"not a number", {0.1, 0.1, 0.8, 0.8}, H::Move, std::nan(""), 0.1, {0.1, 0.1, 0.8, 0.8}},
@@ -81,8 +113,8 @@ TEST(MotionEdit, DraggingKeepsProportionsStaysInsideAndNeverGoesBelowTheDeepestZ
     for (double dx = -1.2; dx <= 1.2; dx += 0.15)
       for (double dy = -1.2; dy <= 1.2; dy += 0.15) {
         const TMotionRect r = DragMotionRect({0.07, 0.11, 0.85, 0.85}, h, dx, dy);
-        const std::string at = std::to_string(int(h)) + " " + std::to_string(dx) + "," +
-                               std::to_string(dy);
+        const std::string at =
+            std::to_string(int(h)) + " " + std::to_string(dx) + "," + std::to_string(dy);
         EXPECT_NEAR(r.W, r.H, 1e-12) << at;
         EXPECT_GE(r.W, kMin - 1e-12) << at;
         EXPECT_GE(r.X, -1e-12) << at;
@@ -98,9 +130,9 @@ TEST(MotionEdit, APointGrabsTheNearestCornerThenTheInside) {
   struct Case {
     double X, Y;
     H Want;
-  } cases[] = {{0.1, 0.1, H::TopLeft},      {0.91, 0.09, H::TopRight}, {0.1, 0.9, H::BottomLeft},
-               {0.88, 0.92, H::BottomRight}, {0.5, 0.5, H::Move},      {0.5, 0.1, H::Move},
-               {0.05, 0.5, H::None},        {0.95, 0.95, H::None}};
+  } cases[] = {{0.1, 0.1, H::TopLeft},       {0.91, 0.09, H::TopRight}, {0.1, 0.9, H::BottomLeft},
+               {0.88, 0.92, H::BottomRight}, {0.5, 0.5, H::Move},       {0.5, 0.1, H::Move},
+               {0.05, 0.5, H::None},         {0.95, 0.95, H::None}};
   for (const Case& c : cases)
     EXPECT_EQ(MotionHandleAt(r, c.X, c.Y, 0.03, 0.03), c.Want) << c.X << "," << c.Y;
 }

@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QTranslator>
