@@ -475,10 +475,19 @@ TEST_F(MakerWindowTest, SetMotionKeepsTheDraggedMoveInThePictureAndAutomaticClea
   EXPECT_FALSE(w->Project().Pictures[0].Motion.has_value());
   EXPECT_TRUE(w->IsModified());
 
-  // Opened again it shows the picture's own move; Automatic and OK clear it.
-  ASSERT_TRUE(w->SaveProjectAs(QString::fromStdString(dir.File("p.qvproj"))));
+  // The move is saved with the project and comes back with it (five decimals kept).
+  const QString file = QString::fromStdString(dir.File("p.qvproj"));
+  ASSERT_TRUE(w->SaveProjectAs(file));
+  ASSERT_TRUE(w->OpenProject(file));
+  const std::optional<TSlideMotion> reopened = w->Project().Pictures[1].Motion;
+  ASSERT_TRUE(reopened.has_value());
+  EXPECT_NEAR(reopened->End.X, m->End.X, 1e-5);
+  EXPECT_NEAR(reopened->End.W, m->End.W, 1e-5);
+  w->Grid()->setCurrentIndex(w->Pictures()->index(1));
+
+  // Opened again the dialog shows the picture's own move; Automatic and OK clear it.
   w->RunMotionDialog = [&](TMotionDialog& dialog) {
-    EXPECT_EQ(dialog.Canvas()->Motion(), *m);
+    EXPECT_EQ(dialog.Canvas()->Motion(), *reopened);
     dialog.AutomaticButton()->click();
     return true;
   };
