@@ -36,7 +36,8 @@ bool TImageRecordReader::Read(int32_t record, TStoredImage& out) {
     out.Facts.FileName = t.FieldByName(package::images::kFileName).AsString();
     out.Facts.FileDateTime = t.FieldByName(package::images::kFileDateTime).AsDateTime();
     out.Facts.ExifDateTime = t.FieldByName(package::images::kExifDateTime).AsDateTime();
-    if (TField* motion = t.FindField(package::images::kMotion)) out.Facts.Motion = motion->AsString();
+    if (TField* motion = t.FindField(package::images::kMotion))
+      out.Facts.Motion = motion->AsString();
     auto stream = t.CreateBlobStream(t.FieldByName(package::images::kImageData), bmRead);
     out.Data = stream->Bytes();
     out.Facts.FileSize = int64_t(out.Data.size());

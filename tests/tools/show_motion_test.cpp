@@ -62,8 +62,7 @@ class ShowMotionTest : public ::testing::Test {
   static std::vector<std::string> Motions(const json& doc) {
     std::vector<std::string> out;
     const json t = Table(doc, "Images");
-    for (const auto& r : t["records"])
-      out.push_back(r["values"].value("motion", "-"));
+    for (const auto& r : t["records"]) out.push_back(r["values"].value("motion", "-"));
     return out;
   }
   static std::string Info(const std::string& show) {
@@ -135,7 +134,8 @@ TEST_F(ShowMotionTest, OpeningAShowAndRemakingItFromTheProjectKeepsEachPicturesM
   const std::string file = dir.File("again.qvproj");
   project::Save(p, file);
   const std::string again = Build("again", {"--project", file});
-  EXPECT_EQ(Motions(Dump(again)), (std::vector<std::string>{"auto", "auto", "0.1 0.1 0.8 0.8 0 0.25 0.5 0.5"}));
+  EXPECT_EQ(Motions(Dump(again)),
+            (std::vector<std::string>{"auto", "auto", "0.1 0.1 0.8 0.8 0 0.25 0.5 0.5"}));
   EXPECT_NE(Info(again).find("motion:      gentle (1 picture with a move of its own)"),
             std::string::npos);
   Verifies(again);
@@ -159,7 +159,8 @@ TEST_F(ShowMotionTest, OpeningAShowAndRemakingItFromTheProjectKeepsEachPicturesM
 TEST_F(ShowMotionTest, AStoredMoveThatCannotBeReadIsTheDefaultMove) {
   test::TShowSpec spec;
   spec.WithMotion = true;
-  for (const char* text : {"0 0 1 1 0 0 1 1", "0 0 2 2 0 0 1 1", "", "自动", "1e999 0 1 1 0 0 1 1"}) {
+  for (const char* text :
+       {"0 0 1 1 0 0 1 1", "0 0 2 2 0 0 1 1", "", "自动", "1e999 0 1 1 0 0 1 1"}) {
     test::TStoredFile f{std::string("p") + std::to_string(spec.Images.size()) + ".jpg", 0,
                         test::Bytes("x")};
     f.Motion = text;
