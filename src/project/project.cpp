@@ -373,8 +373,9 @@ TProject FromJson(const nlohmann::json& j, const std::string& projectFile) {
         bool valid = false;
         it.Motion = ParseMotionText(*motion, &valid);
         if (!valid)
-          throw fail(where + ": \"motion\" must be \"auto\" or eight fractions \"x y w h x y w h\" "
-                             "of two rectangles inside the picture");
+          throw fail(where +
+                     ": \"motion\" must be \"auto\" or eight fractions \"x y w h x y w h\" "
+                     "of two rectangles inside the picture");
       }
       out.push_back(std::move(it));
     }

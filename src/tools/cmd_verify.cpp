@@ -453,8 +453,8 @@ int CmdVerify(const TArgs& argsIn) {
             bool valid = true;
             ParseMotionText(motion->AsString(), &valid);
             if (!valid)
-              notices.push_back("motion: record " + std::to_string(im.CurrentRecordNumber()) + " (" +
-                                im.FieldByName(package::images::kFileName).AsString() +
+              notices.push_back("motion: record " + std::to_string(im.CurrentRecordNumber()) +
+                                " (" + im.FieldByName(package::images::kFileName).AsString() +
                                 ") holds no move that can be read; it takes the default move");
           }
       } catch (const std::exception& e) {

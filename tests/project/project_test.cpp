@@ -242,7 +242,8 @@ TEST(ProjectFile, RoundTripsThroughTheFile) {
   projects[3].Music = {fromShow(1, "t.wma", "ff")};
   // Slides that move: a picture with a move of its own, one from a show, one without.
   projects[4].Package.Motion = TMotionMode::Gentle;
-  projects[4].Pictures = {item("a.jpg", "a.jpg"), fromShow(2, "b.jpg", "cd"), item("c.jpg", "c.jpg")};
+  projects[4].Pictures = {item("a.jpg", "a.jpg"), fromShow(2, "b.jpg", "cd"),
+                          item("c.jpg", "c.jpg")};
   projects[4].Pictures[0].Motion = TSlideMotion{{0, 0, 1, 1}, {0.25, 0.25, 0.5, 0.5}};
   projects[4].Pictures[1].Motion = TSlideMotion{{0.1, 0.2, 0.3, 0.4}, {0, 0, 1, 0.75}};
   for (size_t i = 0; i < projects.size(); ++i) {
