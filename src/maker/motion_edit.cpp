@@ -50,7 +50,10 @@ TMotionRect DragMotionRect(const TMotionRect& from, TMotionHandle handle, double
 }
 
 double SlideOnScreenMs(const TSSExeSettings& s) {
-  const double delay = s.SS_DelayTime > 0 ? double(s.SS_DelayTime) * 1000 : kByHandSlideMs;
+  // The player's step: delays of 2 s and more get 200 ms more.
+  const double delay = s.SS_DelayTime <= 0   ? kByHandSlideMs
+                       : s.SS_DelayTime >= 2 ? double(s.SS_DelayTime) * 1000 + 200
+                                             : double(s.SS_DelayTime) * 1000;
   if (!s.SS_UseEffects) return delay;
   // The transition of an ordinary effect (not the shorter cross-fade) at the show's speed.
   return delay + double(ShowEffectDurationMs(2, s.SS_TransitionalTime));

@@ -29,7 +29,7 @@ TMotionRect DragMotionRect(const TMotionRect& from, TMotionHandle handle, double
 
 // How long a slide stays on the screen, in ms: the show's delay plus its transition (a
 // show advanced by hand: kByHandSlideMs, so its move still has a pace to preview).
-inline constexpr double kByHandSlideMs = 8000;
+inline constexpr double kByHandSlideMs = 5000;  // as the player and a video time it
 double SlideOnScreenMs(const TSSExeSettings& s);
 
 }  // namespace qv::maker

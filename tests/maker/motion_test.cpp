@@ -141,10 +141,13 @@ TEST(MotionEdit, ASlideStaysForTheDelayAndItsTransition) {
   TSSExeSettings s = DefaultShowSettings();
   s.SS_DelayTime = 4;
   s.SS_UseEffects = false;
-  EXPECT_EQ(SlideOnScreenMs(s), 4000);
+  EXPECT_EQ(SlideOnScreenMs(s), 4200);  // the player's step: 200 ms more from 2 s on
+  s.SS_DelayTime = 1;
+  EXPECT_EQ(SlideOnScreenMs(s), 1000);
+  s.SS_DelayTime = 4;
   s.SS_UseEffects = true;
   s.SS_TransitionalTime = 5;
-  EXPECT_EQ(SlideOnScreenMs(s), 4000 + 5 * 380 + 1500);
+  EXPECT_EQ(SlideOnScreenMs(s), 4200 + 5 * 380 + 1500);
   s.SS_DelayTime = 0;  // by hand
   EXPECT_EQ(SlideOnScreenMs(s), kByHandSlideMs + 5 * 380 + 1500);
 }

@@ -18,6 +18,7 @@
 #include "compose/slide_compositor.h"
 #include "picture/picture_reader.h"
 #include "picture/picture_source.h"
+#include "show/motion_curve.h"
 #include "show/show_rules.h"
 #include "show/window/screen_awake.h"
 #include "ui/cursors.h"
@@ -124,10 +125,15 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   BuildPanel();
   BuildPauseMessage();
 
-  if (!source) {
+  FOwnClock = std::make_unique<TQtClock>();
+  FClock = FOwnClock.get();
+  FMoving = catalogue.MotionMode() == TMotionMode::Gentle;
+  if (!source || FMoving) {
+    // A show that pans and zooms decodes its pictures for the deepest zoom.
     TPictureSource::TOptions options;
     options.Package = catalogue.Package();
-    options.FitWithin = screen->geometry().size() * screen->devicePixelRatio();
+    options.FitWithin =
+        screen->geometry().size() * screen->devicePixelRatio() * (FMoving ? kMaxMotionZoom : 1.0);
     FOwnSource = std::make_unique<TPictureSource>(options);
     source = FOwnSource.get();
   }
@@ -153,6 +159,66 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
     if (CaptionStep) CaptionStep(*ImageView2);
   };
   FEngine = std::make_unique<TSlideShowEngine>(catalogue, settings, timers, ports);
+  if (FMoving) {
+    FMotionTimer = timers();
+    FMotionTimer->SetInterval(16);  // about 60 frames a second
+    FMotionTimer->OnTimer = [this] { GuardEvent("motion", [this] { UpdateMotion(); }); };
+    // Both slides keep moving while the transition between them runs.
+    ImageView2->SetTransitionRefresh([this](QImage& from, QImage& to) {
+      const int64_t now = FClock->NowMs();
+      if (FOutgoingMove) {
+        FOutgoing.SetMotion(FOutgoingMove->At(now));
+        from = FOutgoing.Composition();
+      }
+      TPictureCanvas& canvas = ImageView2->Canvas();
+      canvas.SetMotion(FMove.At(now));
+      to = canvas.Composition();
+    });
+  }
+}
+
+void TSlideShow::SetClock(TClock* clock) {
+  FClock = clock ? clock : FOwnClock.get();
+  ImageView2->SetClock(clock);
+}
+
+std::optional<TMotionRect> TSlideShow::TMove::At(int64_t nowMs) const {
+  return MotionAt(Motion, double(nowMs - StartMs), LengthMs);
+}
+
+void TSlideShow::StartMotion() {
+  if (!FMoving) return;
+  TPictureCanvas& canvas = ImageView2->Canvas();
+  if (!FShownDoc || !FShownDoc->Facts.Decoded) {
+    canvas.SetMotion(std::nullopt);
+    FMotionTimer->SetEnabled(false);
+    return;
+  }
+  // The caption step fitted the picture to the screen: the zoom needs every pixel.
+  canvas.SetRaster(FShownDoc->Image);
+  // The slide stands for the show's delay (a show stepped by hand: five seconds), and
+  // for its transition when one runs (RunTransition adds it); a picture that came late
+  // starts its move when it appears.
+  FMove.StartMs = FClock->NowMs();
+  PlanMove(double(FEngine->DelayMs > 0 ? FEngine->DelayMs : 5000));
+  FPausedAt = PauseMessage->isVisible() ? FMove.StartMs : -1;
+  canvas.SetMotion(FMove.Motion.Start);
+  FMotionTimer->SetEnabled(true);
+}
+
+void TSlideShow::PlanMove(double lengthMs) {
+  const TPictureCanvas& canvas = ImageView2->Canvas();
+  FMove.LengthMs = lengthMs;
+  FMove.Motion = SlideMotionOf(
+      FShownDoc->Stored.Motion, FShownDoc->Facts.Width, FShownDoc->Facts.Height,
+      QSize(canvas.ViewWidthPx(), canvas.ViewHeightPx()), lengthMs, FShownDoc->Record);
+}
+
+void TSlideShow::UpdateMotion() {
+  if (!FMoving || FPausedAt >= 0 || !ImageView2->Canvas().Motion()) return;
+  const int64_t now = FClock->NowMs();
+  ImageView2->Canvas().SetMotion(FMove.At(now));
+  if (now - FMove.StartMs >= FMove.LengthMs) FMotionTimer->SetEnabled(false);  // at its end
 }
 
 TSlideShow::~TSlideShow() {
@@ -356,9 +422,18 @@ void TSlideShow::ShowImage(int32_t record) {
     ImageView2->Blank();
     return;
   }
+  // The slide going keeps its move while the transition to this one runs.
+  FOutgoingMove.reset();
+  if (FMoving && ImageView2->Canvas().Motion()) {
+    FOutgoing = ImageView2->Canvas();
+    FOutgoing.OnChange = nullptr;
+    FOutgoing.OnGeometry = nullptr;
+    FOutgoingMove = FMove;
+  }
   FShownDoc = FSource->Get(record, TPictureLevel::Fitted);
   if (ImageView2->TransitionRunning()) ImageView2->AbortTransition();
   PutSlidePicture(ImageView2->Canvas(), FShownDoc.get());
+  StartMotion();
 }
 
 void TSlideShow::SetupView(TColor background, bool smooth, bool enlargeSmall) {
@@ -376,6 +451,10 @@ void TSlideShow::PrepareTransition() {
 }
 
 void TSlideShow::RunTransition(int listNumber, int durationMs) {
+  if (FMoving && FShownDoc && ImageView2->Canvas().Motion()) {
+    PlanMove(double(FEngine->DelayMs > 0 ? FEngine->DelayMs : 5000) + durationMs);
+    ImageView2->Canvas().SetMotion(FMove.Motion.Start);
+  }
   ImageView2->RunTransition(EffectCodeOfListNumber(listNumber), durationMs);
 }
 
@@ -442,6 +521,15 @@ void TSlideShow::SetPosition(int position, int maximum) {
 void TSlideShow::SetPauseNoticeVisible(bool visible) {
   PauseMessage->setVisible(visible);
   if (visible) PauseMessage->raise();
+  // The move stands while the show is paused and goes on from there.
+  if (!FMoving) return;
+  const int64_t now = FClock->NowMs();
+  if (visible && FPausedAt < 0) {
+    FPausedAt = now;
+  } else if (!visible && FPausedAt >= 0) {
+    FMove.StartMs += now - FPausedAt;
+    FPausedAt = -1;
+  }
 }
 
 bool TSlideShow::MouseInPanel() const {

@@ -10,9 +10,11 @@
 
 #include "app/catalogue.h"
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "app/window_timer.h"
-#include "show/slideshow_engine.h"
 #include "compose/caption_render.h"
+#include "compose/picture_canvas.h"
+#include "show/slideshow_engine.h"
 
 class QFrame;
 class QLabel;
@@ -45,6 +47,11 @@ class TSlideShow : public QDialog,
   ~TSlideShow() override;
 
   TSlideShowEngine& Engine() { return *FEngine; }
+  // The clock of the transitions and of the slides' pan and zoom (borrowed; tests give
+  // a virtual one). By default the system's monotonic clock.
+  void SetClock(TClock* clock);
+  // The show pans and zooms its slides.
+  bool Moving() const { return FMoving; }
 
   // The caption step (fit the picture, compose its caption layer): ShowCaption of
   // compose/caption_render.h on the view's canvas unless replaced; empty runs none.
@@ -103,6 +110,12 @@ class TSlideShow : public QDialog,
   // TShowPrefetch
   void Want(const std::vector<int32_t>& records) override;
 
+  // Pan and zoom: the move of the slide just shown starts now (the picture and its
+  // caption are on the canvas); each tick draws the part of the picture for the time.
+  void StartMotion();
+  // The move of the slide shown for a time on the screen of lengthMs.
+  void PlanMove(double lengthMs);
+  void UpdateMotion();
   void BuildPanel();
   void BuildPauseMessage();
   void LayOut();
@@ -118,6 +131,22 @@ class TSlideShow : public QDialog,
   std::unique_ptr<TScreenAwake> FAwake;
   std::unique_ptr<TMusicPort> FOwnMusic;
   std::unique_ptr<TSlideShowEngine> FEngine;
+  // ---- pan and zoom ----
+  struct TMove {
+    TSlideMotion Motion;
+    int64_t StartMs = 0;  // when the picture appeared
+    double LengthMs = 0;  // its time on the screen
+    std::optional<TMotionRect> At(int64_t nowMs) const;
+  };
+  bool FMoving = false;
+  TMove FMove;
+  // The slide going while a transition runs: it keeps moving under the effect.
+  TPictureCanvas FOutgoing;
+  std::optional<TMove> FOutgoingMove;
+  std::unique_ptr<TWindowTimer> FMotionTimer;  // a frame of the move
+  int64_t FPausedAt = -1;                      // the move stands while the show is paused
+  TClock* FClock = nullptr;
+  std::unique_ptr<TClock> FOwnClock;
   bool FShown = false;
   bool FDone = false;
   bool FOverrideCursor = false;

@@ -15,6 +15,7 @@
 #include "base/atomic_file.h"
 #include "compose/slide_compositor.h"
 #include "picture/picture_source.h"
+#include "show/motion_curve.h"
 #include "video/frame_clock.h"
 #include "video/music_mix.h"
 #include "video/track_decoder.h"
@@ -94,6 +95,7 @@ struct TRenderInput {
   TPackageRef Package;
   TVideoOptions Options;
   int64_t Frames = 0;
+  TMotionMode Motion = TMotionMode::Off;
 };
 
 // The seed of the random elements of the transition into slide i (dissolves, random
@@ -106,55 +108,88 @@ uint32_t TransitionSeed(uint32_t seed, size_t slide) {
   return uint32_t(x);
 }
 
+// One slide as the renderer holds it: still, its picture drawn once; moving, its
+// canvas ready to be drawn at any moment of its move.
+struct TSlideFrames {
+  int Index = -2;  // of the timeline; -1 the blank screen
+  QImage Still;
+  TPictureCanvas Canvas;
+  std::optional<TSlideMotion> Motion;
+  double StartMs = 0, LengthMs = 0;
+
+  // The slide at time ms of the video.
+  QImage At(double ms) {
+    if (!Motion) return Still;
+    return TFrameCompositor::Draw(Canvas, MotionAt(*Motion, ms - StartMs, LengthMs));
+  }
+};
+
 // Renders every frame into the queue, on the rendering thread. The picture source is
 // made here, so that it lives and dies on the thread that uses it.
 void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   const TShowTimeline& t = *in.Timeline;
   const QSize size(in.Options.Width, in.Options.Height);
+  const bool moving = in.Motion == TMotionMode::Gentle;
   TPictureSource::TOptions so;
   so.Package = in.Package;
-  so.FitWithin = size;  // decoded no larger than the video needs
+  // Decoded no larger than the video needs (for the deepest zoom, when slides move).
+  so.FitWithin = moving ? size * kMaxMotionZoom : size;
   so.Workers = 1;
   so.BudgetBytes = 32LL << 20;
   so.WholeBudgetBytes = 0;
   TPictureSource source(so);
   TFrameCompositor compositor(*in.Settings, in.OSClass, size);
 
-  auto compose = [&](int slide) -> QImage {
-    if (slide < 0) return compositor.Blank();
-    const TDocumentPtr doc = source.Get(t.Slides[size_t(slide)].Record, TPictureLevel::Fitted);
-    return compositor.Slide(doc.get());
+  auto prepare = [&](int index) {
+    TSlideFrames f;
+    f.Index = index;
+    if (index < 0) {
+      f.Still = compositor.Blank();
+      return f;
+    }
+    const TTimelineSlide& slide = t.Slides[size_t(index)];
+    const TDocumentPtr doc = source.Get(slide.Record, TPictureLevel::Fitted);
+    if (!moving || !doc->Facts.Decoded) {
+      f.Still = compositor.Slide(doc.get());
+      return f;
+    }
+    // It moves the whole time it is on the screen: from the start of the transition into
+    // it to the end of the one out of it, as the player's slide does.
+    f.Canvas = compositor.Prepare(doc.get(), true);
+    f.StartMs = double(slide.StartMs);
+    f.LengthMs = double(slide.EndMs - slide.StartMs + slide.TransitionMs);
+    f.Motion = SlideMotionOf(doc->Stored.Motion, doc->Facts.Width, doc->Facts.Height, size,
+                             f.LengthMs, slide.Record);
+    return f;
   };
-  int shown = -2, from = -2;
-  QImage shownImage, fromImage;
+  TSlideFrames shown, from;
   qint64 lastKey = 0;
   std::vector<QImage> buffers(kFrameBuffers);
   size_t nextBuffer = 0;
   for (int64_t n = 0; n < in.Frames; ++n) {
     const TFrameState st = FrameStateAt(t, n, in.Options.Fps);
-    if (st.Slide != shown) {
-      if (st.From == shown) {
-        fromImage = shownImage;
-      } else if (st.From != from) {
-        fromImage = compose(st.From);
-      }
-      from = st.From;
-      shownImage = compose(st.Slide);
-      shown = st.Slide;
+    const double ms = double(n) * 1000.0 / in.Options.Fps;
+    if (st.Slide != shown.Index) {
+      if (st.From == shown.Index)
+        from = std::move(shown);
+      else if (st.From != from.Index)
+        from = prepare(st.From);
+      shown = prepare(st.Slide);
       // The next pictures are decoded while this one stands.
       std::vector<TPictureWish> next;
-      for (size_t k = size_t(shown) + 1; k < t.Slides.size() && next.size() < 2; ++k)
+      for (size_t k = size_t(shown.Index) + 1; k < t.Slides.size() && next.size() < 2; ++k)
         next.push_back({t.Slides[k].Record, TPictureLevel::Fitted});
       source.Preload(next);
     }
-    const TTimelineSlide& slide = t.Slides[size_t(shown)];
+    const TTimelineSlide& slide = t.Slides[size_t(shown.Index)];
     TFrameQueue::TItem item;
     if (st.Progress >= 1 || slide.Effect <= 0) {
-      item.Image = shownImage;
+      item.Image = shown.At(ms);
     } else {
+      // Both slides keep moving under the effect.
       QImage& buffer = buffers[nextBuffer++ % kFrameBuffers];
-      TFrameCompositor::Transition(slide.Effect, fromImage, shownImage, st.Progress,
-                                   TransitionSeed(in.Options.Seed, size_t(shown)), buffer);
+      TFrameCompositor::Transition(slide.Effect, from.At(ms), shown.At(ms), st.Progress,
+                                   TransitionSeed(in.Options.Seed, size_t(shown.Index)), buffer);
       item.Image = buffer;
     }
     item.Same = item.Image.cacheKey() == lastKey;
@@ -272,6 +307,7 @@ TVideoPlan ExportVideo(TMediaCatalogue& catalogue, const TSSExeSettings& setting
   in.Package = catalogue.Package();
   in.Options = o;
   in.Frames = plan.Frames;
+  in.Motion = catalogue.MotionMode();
   TFrameQueue queue;
   std::thread renderer([&] {
     std::exception_ptr error;
