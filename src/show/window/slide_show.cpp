@@ -151,9 +151,12 @@ TSlideShow::TSlideShow(TMediaCatalogue& catalogue, TSSExeSettings& settings, QSc
   ports.Prefetch = this;
   // The show's caption: fit the picture, then compose its caption layer.
   CaptionStep = [this](TImageView& view) {
-    if (FShownDoc)
-      ShowCaption(view.Canvas(), FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass(),
-                  &FCaptionFont);
+    if (!FShownDoc) return;
+    ShowCaption(view.Canvas(), FSettings, FShownDoc->Facts, FShownDoc->Stored, FCat.OSClass(),
+                &FCaptionFont);
+    // A moving slide takes back the pixels the caption step's fitting dropped, and its
+    // move starts again from here.
+    if (&view == ImageView2) StartMotion();
   };
   ports.Caption = [this] {
     if (CaptionStep) CaptionStep(*ImageView2);

@@ -8,9 +8,11 @@
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTest>
 
 #include "compose/slide_compositor.h"
 #include "picture/picture_source.h"
+#include "show/motion_curve.h"
 #include "show/window/slide_show.h"
 #include "support/fake_timer.h"
 #include "support/show_fixture.h"
@@ -113,6 +115,65 @@ TEST_F(SlideFrames, ASlideAtRestAndHalfwayThroughItsTransitionMatchTheScreen) {
 
   RunUntil(w, false);
   EXPECT_EQ(Rgb(w.ImageView2->grab().toImage()), Rgb(second));
+  w.done(0);
+}
+
+TEST_F(SlideFrames, AMovingShowMovesOnScreenAsInTheVideo) {
+  TShowSpec show;
+  show.WithMotion = true;
+  show.Images = {{"first.png", 0, PatternPng(1600, 1000, Qt::darkBlue, Qt::yellow)},
+                 {"second.png", 0, PatternPng(900, 1400, Qt::red, Qt::darkGreen)}};
+  show.Images[0].Motion = "auto";
+  show.Images[1].Motion = "0 0 0.8 0.8 0.2 0.2 0.8 0.8";
+  const std::string path = Dir.File("moving.exe");
+  Cat.UsePackage({path, WriteShow(path, show)});
+  Cat.OpenImages(true);
+  ASSERT_EQ(Cat.MotionMode(), TMotionMode::Gentle);
+  TSlideShow w(Cat, Settings, nullptr, Clock.Factory());
+  ASSERT_TRUE(w.Moving());
+  w.SetClock(&Clock);
+  w.show();
+  Settle();
+  const int64_t appeared = Clock.NowMs();  // the first picture is there from the start
+  RunUntil(w, false);                      // its transition from the blank screen is over
+  auto grab = [&] { return Rgb(w.ImageView2->grab().toImage()); };
+  const QImage a = grab();
+  Clock.Advance(16);
+  Settle();
+  const QImage b = grab();
+  EXPECT_NE(a, b);  // a frame later the picture has moved
+
+  // The part shown is the one the video shows at that time into the slide: the slide
+  // stands for the show's step (3200 ms) and its transition (1500 ms).
+  const TPictureDocument& doc = *w.Shown();
+  const QSize screen = w.ImageView2->size();
+  const TSlideMotion move =
+      SlideMotionOf(doc.Stored.Motion, doc.Facts.Width, doc.Facts.Height, screen, 4700, doc.Record);
+  const std::optional<TMotionRect> part = w.ImageView2->Canvas().Motion();
+  ASSERT_TRUE(part);
+  // (drawn at the last tick of the window's 16 ms frame timer)
+  double nearest = 1;
+  for (int64_t ms = Clock.NowMs() - appeared - 16; ms <= Clock.NowMs() - appeared; ++ms) {
+    const TMotionRect r = MotionAt(move, double(ms), 4700);
+    nearest = std::min(nearest,
+                       std::abs(r.X - part->X) + std::abs(r.Y - part->Y) + std::abs(r.W - part->W));
+  }
+  EXPECT_LT(nearest, 1e-9);
+  TFrameCompositor frames(Settings, Cat.OSClass(), screen);
+  TPictureCanvas slide = frames.Prepare(&doc, true);
+  // (The view's own composition: painted on the screen, Qt's filtering of the same
+  // drawing may differ by a level or two with the screen's pixel format.)
+  EXPECT_EQ(Rgb(TFrameCompositor::Draw(slide, part)), Rgb(w.ImageView2->Composition()));
+
+  // Paused, the move stands; resumed, it goes on from where it stood.
+  QTest::keyClick(w.ImageView2, Qt::Key_Space);
+  Clock.Advance(500);
+  Settle();
+  EXPECT_EQ(w.ImageView2->Canvas().Motion(), part);
+  QTest::keyClick(w.ImageView2, Qt::Key_Space);
+  Clock.Advance(16);
+  Settle();
+  EXPECT_NE(w.ImageView2->Canvas().Motion(), part);
   w.done(0);
 }
 
