@@ -18,6 +18,7 @@
 
 #include "compose/slide_compositor.h"
 #include "picture/picture_source.h"
+#include "show/motion_curve.h"
 #include "support/show_fixture.h"
 #include "video/frame_clock.h"
 #include "video/music_mix.h"
@@ -76,7 +77,7 @@ class VideoExportTest : public ::testing::Test {
     mp3 = FileBytes(std::string(QV_TEST_DATA) + "/audio/spring_of_love_1903_cbr96.mp3");
     out = fs::path(Dir.Path()) / "out";
     fs::create_directories(out);
-    Settings.SS_DelayTime = 4;  // the second track is in whole before the fade-out
+    Settings.SS_DelayTime = 4;     // the second track is in whole before the fade-out
     Settings.SS_UseRepeat = true;  // one pass all the same
     Settings.SS_UseEffects = true;
     Settings.SS_EffectList = "1";  // the cross-fade, 1.5 s
@@ -217,6 +218,71 @@ TEST_F(VideoExportTest, ATenMinuteShowsSoundEndsWithItsPictures) {
   // Every sample is there: no drift of the sample clock.
   EXPECT_NEAR(double(v.Samples.size() / 2) / 48000, v.VideoEndSeconds - v.VideoStartSeconds,
               1.0 / 24);
+}
+
+TEST_F(VideoExportTest, MovingSlidesMoveInTheVideoAsTheCompositorDrawsThem) {
+  TShowSpec show;
+  show.WithMotion = true;
+  show.Images = {{"a.png", 0, Picture(640, 480, Qt::darkBlue, Qt::yellow, 200)},
+                 {"b.png", 0, Picture(480, 640, Qt::red, Qt::darkGreen, -300)}};
+  show.Images[1].Motion = "0 0 0.8 0.8 0.2 0.2 0.8 0.8";
+  const std::string path = Dir.File("moving.exe");
+  Cat.UsePackage({path, WriteShow(path, show)});
+  Cat.UseSettings(&Settings);
+  const TVideoJob job = Job(TVideoFormat::Mp4, "moving.mp4");
+  const TVideoPlan plan = ExportVideo(Cat, Settings, job);
+  ASSERT_EQ(plan.Timeline.Slides.size(), 2u);
+  const TProbedVideo v = ProbeVideo(job.OutPath);
+  ASSERT_EQ(v.Frames.size(), size_t(plan.Frames));
+
+  TPictureSource::TOptions so;
+  so.Package = Cat.Package();
+  so.FitWithin = QSize(320, 240) * kMaxMotionZoom;
+  TPictureSource source(so);
+  TFrameCompositor frames(Settings, Cat.OSClass(), QSize(320, 240));
+  std::vector<TPictureCanvas> slides;
+  std::vector<TSlideMotion> moves;
+  for (const TTimelineSlide& s : plan.Timeline.Slides) {
+    const TDocumentPtr doc = source.Get(s.Record, TPictureLevel::Fitted);
+    slides.push_back(frames.Prepare(doc.get(), true));
+    moves.push_back(SlideMotionOf(doc->Stored.Motion, doc->Facts.Width, doc->Facts.Height,
+                                  QSize(320, 240), double(s.EndMs - s.StartMs + s.TransitionMs),
+                                  s.Record));
+  }
+  EXPECT_NEAR(moves[1].End.X, 0.2, 1e-9);  // its own move, as stored
+  EXPECT_NEAR(moves[1].End.W, 0.8, 1e-9);
+  auto frameAt = [&](size_t slide, int64_t n) {
+    const TTimelineSlide& s = plan.Timeline.Slides[slide];
+    const double ms = double(n) * 1000 / 25;
+    return Pixels(TFrameCompositor::Draw(slides[slide],
+                                         MotionAt(moves[slide], ms - double(s.StartMs),
+                                                  double(s.EndMs - s.StartMs + s.TransitionMs))));
+  };
+  // In the middle of each slide: the frame is the compositor's at that moment of the
+  // move, and a second later the picture has moved.
+  for (size_t k = 0; k < 2; ++k) {
+    const TTimelineSlide& s = plan.Timeline.Slides[k];
+    const int64_t n = (s.StartMs + s.TransitionMs + 200) * 25 / 1000;
+    EXPECT_GT(Psnr(v.Frames[size_t(n)], frameAt(k, n)), 30) << k;
+    EXPECT_LT(Psnr(v.Frames[size_t(n)], v.Frames[size_t(n + 25)]), 35) << k;
+  }
+  // Halfway through the transition both pictures are moving under it.
+  const TTimelineSlide& second = plan.Timeline.Slides[1];
+  const int64_t mid = (second.StartMs + second.TransitionMs / 2) * 25 / 1000;
+  const TFrameState st = FrameStateAt(plan.Timeline, mid, 25);
+  QImage half;
+  const double ms = double(mid) * 1000 / 25;
+  const TTimelineSlide& first = plan.Timeline.Slides[0];
+  TFrameCompositor::Transition(
+      second.Effect,
+      TFrameCompositor::Draw(slides[0],
+                             MotionAt(moves[0], ms - double(first.StartMs),
+                                      double(first.EndMs - first.StartMs + first.TransitionMs))),
+      TFrameCompositor::Draw(slides[1],
+                             MotionAt(moves[1], ms - double(second.StartMs),
+                                      double(second.EndMs - second.StartMs + second.TransitionMs))),
+      st.Progress, 1, half);
+  EXPECT_GT(Psnr(v.Frames[size_t(mid)], Pixels(half)), 30);
 }
 
 TEST_F(VideoExportTest, FailuresLeaveNothingBehind) {
