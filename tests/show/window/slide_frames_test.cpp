@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "show/motion_curve.h"
 #include "show/window/slide_show.h"
 #include "support/fake_timer.h"
+#include "support/qt/test_pictures.h"
 #include "support/show_fixture.h"
 #include "ui/image_view.h"
 
@@ -33,11 +33,7 @@ TBytes PatternPng(int w, int h, QColor a, QColor b) {
   p.setPen(QPen(Qt::white, 3));
   for (int x = 0; x < w; x += 37) p.drawLine(x, 0, w - x, h);
   p.end();
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return TBytes(bytes.begin(), bytes.end());
+  return PngBytesOf(img);
 }
 
 QImage Rgb(const QImage& img) {

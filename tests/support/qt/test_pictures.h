@@ -17,12 +17,17 @@ inline QImage SolidImage(int w, int h, QColor c) {
   return img;
 }
 
-inline TBytes PngBytes(int w, int h, QColor c) {
+// The picture as the bytes of a PNG file.
+inline TBytes PngBytesOf(const QImage& img) {
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
-  SolidImage(w, h, c).save(&buf, "PNG");
+  img.save(&buf, "PNG");
   return TBytes(bytes.begin(), bytes.end());
+}
+
+inline TBytes PngBytes(int w, int h, QColor c) {
+  return PngBytesOf(SolidImage(w, h, c));
 }
 
 inline TPictureFacts FactsOf(const QImage& img) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <csignal>
@@ -19,6 +18,7 @@
 #include "compose/slide_compositor.h"
 #include "picture/picture_source.h"
 #include "show/motion_curve.h"
+#include "support/qt/test_pictures.h"
 #include "support/show_fixture.h"
 #include "video/frame_clock.h"
 #include "video/music_mix.h"
@@ -47,11 +47,7 @@ TBytes Picture(int w, int h, QColor a, QColor b, int slant) {
   p.setPen(QPen(QColor(255, 255, 255, 160), 6));
   for (int x = -h; x < w; x += 48) p.drawLine(x, 0, x + slant, h);
   p.end();
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return TBytes(bytes.begin(), bytes.end());
+  return PngBytesOf(img);
 }
 
 std::vector<uint32_t> Pixels(const QImage& img) {
