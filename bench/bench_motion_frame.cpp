@@ -84,10 +84,10 @@ void BM_MovingFrame(benchmark::State& state) {
   qv::TPictureCanvas& canvas = Canvas();
   std::vector<qv::TMotionRect> parts;
   for (int slide = 0; slide < 4; ++slide) {
-    const qv::TSlideMotion move = qv::AutomaticMotion(kWhole.width(), kWhole.height(),
-                                                      kScreen.width(), kScreen.height(),
-                                                      kSlideMs, 1, slide);
-    for (double t = 0; t < kSlideMs; t += kFrameMs) parts.push_back(qv::MotionAt(move, t, kSlideMs));
+    const qv::TSlideMotion move = qv::AutomaticMotion(
+        kWhole.width(), kWhole.height(), kScreen.width(), kScreen.height(), kSlideMs, 1, slide);
+    for (double t = 0; t < kSlideMs; t += kFrameMs)
+      parts.push_back(qv::MotionAt(move, t, kSlideMs));
   }
   size_t i = 0;
   for (auto _ : state) {
@@ -102,10 +102,7 @@ BENCHMARK(BM_MovingFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  char name[] = "bench_motion_frame";
-  char* qtArgv[] = {name, nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  QGuiApplication app(argc, argv);  // takes only Qt's own options, the benchmark's stay
   if (Decoded().isNull()) {
     std::fprintf(stderr, "cannot read the test photo\n");
     return 1;
