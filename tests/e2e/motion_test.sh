@@ -35,8 +35,13 @@ CENTRE=300x200+490+300
 two_shots() {
   local name=$1
   e2e_start_player "$name"
-  sleep 3.5
-  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the $name show ended at once"
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null)" ]; do
+    ((SECONDS < deadline)) || e2e_fail "no slideshow window"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the $name show ended at once"
+    sleep 0.1
+  done
+  sleep 3  # the cross-fade of 1.5 s and the first paints
   e2e_shot "$name-1"
   sleep 0.7  # with the 0.3 s e2e_shot waits: a second after the first shot
   e2e_shot "$name-2"
@@ -60,7 +65,7 @@ two_shots still
   >"$E2E_SHOTS/video.log" 2>&1 || e2e_fail "video export failed: $(tail -3 "$E2E_SHOTS/video.log")"
 facts=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate \
   -show_entries format=duration -of default=nw=1 "$E2E_WORK/moving.mp4")
-e2e_log "the video: $(echo $facts)"
+e2e_log "the video: ${facts//$'\n'/ }"
 grep -qx 'codec_name=h264' <<<"$facts" || e2e_fail "not H.264: $facts"
 grep -qx 'height=720' <<<"$facts" || e2e_fail "not 720 lines high: $facts"
 seconds=$(sed -n 's/^duration=\([0-9]*\).*/\1/p' <<<"$facts")
