@@ -78,17 +78,26 @@ void BM_StillFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMillisecond);
 
-// A frame of a moving slide: the next part of the slide's own move each time (the moves
-// of the first slides of a show, zooming and panning), as the motion timer sets it.
+// The parts the motion timer shows, frame after frame, in the moves of a show's first
+// slides (zooming and panning).
+const std::vector<qv::TMotionRect>& Parts() {
+  static const std::vector<qv::TMotionRect> parts = [] {
+    std::vector<qv::TMotionRect> all;
+    for (int slide = 0; slide < 4; ++slide) {
+      const qv::TSlideMotion move = qv::AutomaticMotion(
+          kWhole.width(), kWhole.height(), kScreen.width(), kScreen.height(), kSlideMs, 1, slide);
+      for (double t = 0; t < kSlideMs; t += kFrameMs)
+        all.push_back(qv::MotionAt(move, t, kSlideMs));
+    }
+    return all;
+  }();
+  return parts;
+}
+
+// A frame of a moving slide: the next part each time, as the motion timer sets it.
 void BM_MovingFrame(benchmark::State& state) {
   qv::TPictureCanvas& canvas = Canvas();
-  std::vector<qv::TMotionRect> parts;
-  for (int slide = 0; slide < 4; ++slide) {
-    const qv::TSlideMotion move = qv::AutomaticMotion(
-        kWhole.width(), kWhole.height(), kScreen.width(), kScreen.height(), kSlideMs, 1, slide);
-    for (double t = 0; t < kSlideMs; t += kFrameMs)
-      parts.push_back(qv::MotionAt(move, t, kSlideMs));
-  }
+  const std::vector<qv::TMotionRect>& parts = Parts();
   size_t i = 0;
   for (auto _ : state) {
     canvas.SetMotion(parts[i++ % parts.size()]);
@@ -97,6 +106,29 @@ void BM_MovingFrame(benchmark::State& state) {
   canvas.SetMotion(std::nullopt);
 }
 BENCHMARK(BM_MovingFrame)->Unit(benchmark::kMillisecond);
+
+// The least a moving frame must do: one smoothly filtered QPainter::drawImage of the same
+// part into the fitted place, without the canvas.
+void BM_DrawPart(benchmark::State& state) {
+  const QImage& pic = Decoded();
+  const QSizeF fitted = QSizeF(pic.size()).scaled(QSizeF(kScreen), Qt::KeepAspectRatio);
+  const QRectF place(
+      QPointF((kScreen.width() - fitted.width()) / 2, (kScreen.height() - fitted.height()) / 2),
+      fitted);
+  const std::vector<qv::TMotionRect>& parts = Parts();
+  size_t i = 0;
+  for (auto _ : state) {
+    const qv::TMotionRect& m = parts[i++ % parts.size()];
+    QPainter p(&Screen());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(
+        place, pic,
+        QRectF(m.X * pic.width(), m.Y * pic.height(), m.W * pic.width(), m.H * pic.height()));
+    p.end();
+    benchmark::DoNotOptimize(Screen().constBits());
+  }
+}
+BENCHMARK(BM_DrawPart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -118,5 +150,7 @@ int main(int argc, char** argv) {
                     still, moving, moving - still, kTargetMs);
         std::printf("  moving frame %.2f ms of the %.1f ms a frame has at 60 per second\n", moving,
                     1000.0 / 60);
+        if (const double draw = qv::bench::TRatioReporter::Time(t, "BM_DrawPart"); draw > 0)
+          std::printf("  moving frame / one smooth drawImage of the part: %.2fx\n", moving / draw);
       });
 }
