@@ -2,7 +2,7 @@
 # The video export's speed and memory, beside an ffmpeg filter graph doing the same job
 # in the same run.
 #
-#   bench/video_export.sh [BUILD_DIR] [--long]      (default: build)
+#   bench/video_export.sh [BUILD_DIR] [--long] [--motion]      (default: build)
 #
 # The job: twelve 24-megapixel JPEGs (six landscape 6000 x 4000, six portrait 4000 x 6000,
 # each with a patch of its own colour), 4 s per slide with the shortest transition (a
@@ -14,13 +14,22 @@
 # memory; then the ratio ours / ffmpeg (target <= 0.5) and our H.264 real-time factor
 # (target >= 3). Then the same show as 1080p WebM (target >= 1 x real time), and the time
 # from Ctrl+C to exit (target <= 1 s). With --long, also the peak memory of a show of 500
-# such pictures at 1 s each (target <= 400 MB; about two more minutes).
+# such pictures at 1 s each (target <= 400 MB; about two more minutes). With --motion,
+# only the pan and zoom part: the same show built with --motion gentle made into the same
+# 1080p30 H.264 video, its real-time factor (target >= 1.5) beside the still show's.
 # Not a test: it prints figures and returns 0 even when a figure misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LONG=false
+MOTION=false
 ARGS=()
-for a in "$@"; do [ "$a" = --long ] && LONG=true || ARGS+=("$a"); done
+for a in "$@"; do
+  case $a in
+    --long) LONG=true ;;
+    --motion) MOTION=true ;;
+    *) ARGS+=("$a") ;;
+  esac
+done
 BUILD=$(cd "${ARGS[0]:-build}" && pwd)
 PACK=$BUILD/src/tools/quorvex-pack
 PLAYER=$BUILD/src/tools/quorvex
@@ -63,12 +72,18 @@ if [ "$(ls "$PICS"/*.jpg 2>/dev/null | wc -l)" -ne ${#COLOURS[@]} ]; then
   done
 fi
 MUSIC=tests/data/audio/spring_of_love_1903_cbr96.mp3
+# build_show FILE [ARGS...]: the show of the twelve pictures (made once into the cache).
+build_show() {
+  local show=$1
+  shift
+  if [ ! -s "$show" ] || [ "$PACK" -nt "$show" ]; then
+    "$PACK" build --out "$show" --player "$PLAYER" --set SS_DelayTime=4 --set SS_UseEffects=true \
+      --set SS_EffectList=1 --set SS_TransitionalTime=0 --set SS_UseText=false \
+      --set SS_UseRepeat=false "$@" "$PICS" "$MUSIC" >/dev/null
+  fi
+}
 SHOW=$CACHE/show
-if [ ! -s "$SHOW" ] || [ "$PACK" -nt "$SHOW" ]; then
-  "$PACK" build --out "$SHOW" --player "$PLAYER" --set SS_DelayTime=4 --set SS_UseEffects=true \
-    --set SS_EffectList=1 --set SS_TransitionalTime=0 --set SS_UseText=false \
-    --set SS_UseRepeat=false "$PICS" "$MUSIC" >/dev/null
-fi
+build_show "$SHOW"
 
 # Runs a command; prints "SECONDS PEAK_KB".
 measure() {
@@ -81,6 +96,22 @@ report() {  # NAME SECONDS PEAK_KB VIDEO_SECONDS
     printf "%-22s %6.1f s for %5.1f s of video: %.3f s per second, %.2f x real time, peak %4.0f MB\n",
       n, t, d, t / d, d / t, m / 1024 }'
 }
+
+if $MOTION; then
+  echo "== pan and zoom: 1080p30 H.264, 12 pictures of 24 MP, 4 s each, cross-fades of 1.5 s"
+  MOVING=$CACHE/show-motion
+  build_show "$MOVING" --motion gentle
+  read -r t_still m_still < <(measure "$PACK" video "$SHOW" --out "$W/still.mp4")
+  d_still=$(duration "$W/still.mp4")
+  report "still slides" "$t_still" "$m_still" "$d_still"
+  read -r t_move m_move < <(measure "$PACK" video "$MOVING" --out "$W/moving.mp4")
+  d_move=$(duration "$W/moving.mp4")
+  report "with pan and zoom" "$t_move" "$m_move" "$d_move"
+  awk -v a="$t_move" -v da="$d_move" -v b="$t_still" -v db="$d_still" 'BEGIN {
+    printf "real-time factor with pan and zoom: %.2f x (target >= 1.5), still slides %.2f x\n", da / a, db / b
+    printf "time per second of video, moving / still: %.2f\n", (a / da) / (b / db) }'
+  exit 0
+fi
 
 echo "== 1080p30 H.264, 12 pictures of 24 MP, 4 s each, cross-fades of 1.5 s, one track"
 read -r t_ours m_ours < <(measure "$PACK" video "$SHOW" --out "$W/ours.mp4")
