@@ -24,16 +24,7 @@ namespace {
 // A picture with detail in both directions, larger than the screen, so that fitting
 // and smoothing show in every pixel.
 TBytes PatternPng(int w, int h, QColor a, QColor b) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, a);
-  g.setColorAt(1, b);
-  p.fillRect(img.rect(), g);
-  p.setPen(QPen(Qt::white, 3));
-  for (int x = 0; x < w; x += 37) p.drawLine(x, 0, w - x, h);
-  p.end();
-  return PngBytesOf(img);
+  return PngBytesOf(StripedPicture(w, h, a, b, w / 3));
 }
 
 QImage Rgb(const QImage& img) {

@@ -35,19 +35,8 @@ TBytes FileBytes(const std::string& path) {
   return TBytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// A picture no other picture of the show resembles: a gradient of two colours crossed
-// by stripes at an angle of its own.
 TBytes Picture(int w, int h, QColor a, QColor b, int slant) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, a);
-  g.setColorAt(1, b);
-  p.fillRect(img.rect(), g);
-  p.setPen(QPen(QColor(255, 255, 255, 160), 6));
-  for (int x = -h; x < w; x += 48) p.drawLine(x, 0, x + slant, h);
-  p.end();
-  return PngBytesOf(img);
+  return PngBytesOf(StripedPicture(w, h, a, b, slant));
 }
 
 std::vector<uint32_t> Pixels(const QImage& img) {
