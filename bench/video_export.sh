@@ -7,10 +7,11 @@
 # The job: twelve 24-megapixel JPEGs (six landscape 6000 x 4000, six portrait 4000 x 6000,
 # each with a patch of its own colour), 4 s per slide with the shortest transition (a
 # cross-fade of 1.5 s), one music track (the bundled 1903 recording), made into a
-# 1080p30 H.264 MP4 (CRF 20, veryfast, AAC 192 kb/s, index first). The ffmpeg graph fits
-# every picture into 1920 x 1080 on black, holds it and cross-fades (xfade) into the next
-# on the same timeline with the same encoder settings, the music faded out over the last
-# 3 s. For each: the time per second of video, its real-time factor and the peak resident
+# 1080p30 H.264 MP4 (CRF 20, superfast with macroblock trees over 5 frames of lookahead,
+# two encoder threads, AAC 192 kb/s, index first). The ffmpeg graph decodes and fits
+# every picture into 1920 x 1080 on black once, holds it (tpad) and cross-fades (xfade)
+# into the next on the same timeline with the same encoder settings, the music faded out
+# over the last 3 s. For each: the time per second of video, its real-time factor and the peak resident
 # memory; then the ratio ours / ffmpeg (target <= 0.5) and our H.264 real-time factor
 # (target >= 3). Then the same show as 1080p WebM (target >= 1 x real time), and the time
 # from Ctrl+C to exit (target <= 1 s). With --long, also the peak memory of a show of 500
@@ -126,8 +127,9 @@ inputs=()
 graph=""
 i=0
 for f in "$PICS"/*.jpg; do
-  inputs+=(-loop 1 -framerate 30 -t "$(awk -v d="$D" -v x="$X" 'BEGIN { print d + x }')" -i "$f")
-  graph+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,format=yuv420p[s$i];"
+  inputs+=(-i "$f")
+  hold=$(awk -v d="$D" -v x="$X" 'BEGIN { print d + x }')
+  graph+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,format=yuv420p,fps=30,tpad=stop_mode=clone:stop_duration=$hold[s$i];"
   i=$((i + 1))
 done
 last=s0
@@ -139,8 +141,8 @@ done
 fade=$(awk -v d="$d_ours" 'BEGIN { print d - 3 }')
 graph+="[$i:a]afade=t=out:st=$fade:d=3[a]"
 read -r t_ff m_ff < <(measure ffmpeg -y -v error "${inputs[@]}" -i "$MUSIC" -filter_complex "$graph" \
-  -map "[$last]" -map "[a]" -t "$d_ours" -r 30 -c:v libx264 -preset veryfast -crf 20 \
-  -profile:v high -pix_fmt yuv420p -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart \
+  -map "[$last]" -map "[a]" -t "$d_ours" -r 30 -c:v libx264 -preset superfast -crf 20 \
+  -x264-params mbtree=1:rc-lookahead=5 -threads 2 -profile:v high -pix_fmt yuv420p -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart \
   "$W/ffmpeg.mp4")
 d_ff=$(duration "$W/ffmpeg.mp4")
 report "ffmpeg filter graph" "$t_ff" "$m_ff" "$d_ff"
