@@ -180,17 +180,17 @@ TEST_F(CatalogueTest, TheMotionFieldMakesTheShowMoveAndEachRecordCarriesItsText)
 
   // A moving show: the texts as stored, a junk one too (the reader of the text falls
   // back to the default move); the record reader does not judge them.
-  test::TShowSpec spec;
-  spec.WithMotion = true;
+  test::TShowSpec contents;
+  contents.WithMotion = true;
   const std::string texts[] = {"auto", "0.1 0.1 0.8 0.8 0 0 1 1", "1 2 3"};
   for (const std::string& t : texts) {
     test::TStoredFile f{"a.jpg", 38906.25, Bytes("img")};
     f.Motion = t;
-    spec.Images.push_back(f);
+    contents.Images.push_back(f);
   }
   const std::string moving = dir.File("moving.exe");
   TMediaCatalogue c;
-  c.UsePackage({moving, test::WriteShow(moving, spec)});
+  c.UsePackage({moving, test::WriteShow(moving, contents)});
   EXPECT_EQ(c.MotionMode(), TMotionMode::Off);
   c.OpenImages(false);
   EXPECT_EQ(c.MotionMode(), TMotionMode::Gentle);

@@ -186,11 +186,11 @@ TEST_F(PictureModelTest, SortsByNameByDateTakenAndReversed) {
 // the digest each item remembers: a record that changed, or that the show no longer
 // has, is marked with the reason.
 TEST_F(PictureModelTest, RecordsOfOtherShowsAreCheckedAgainstTheirDigests) {
-  test::TShowSpec spec;
+  test::TShowSpec contents;
   const TBytes photo = test::ReadFileBytes(kData + "/pictures/canon_ixus_v3.jpg");
-  spec.Images = {{"kept.jpg", 0, photo}, {"changed.jpg", 0, photo}};
+  contents.Images = {{"kept.jpg", 0, photo}, {"changed.jpg", 0, photo}};
   const std::string show = dir.File("old.exe");
-  test::WriteShow(show, spec);
+  test::WriteShow(show, contents);
   auto item = [&](const char* name, int32_t record, std::string sha256) {
     project::TItem it;
     it.Show = show;

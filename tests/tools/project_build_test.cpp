@@ -443,17 +443,17 @@ TEST_F(ProjectBuildTest, OpeningAShowAndRemakingItFromTheProjectKeepsEachPicture
 }
 
 TEST_F(ProjectBuildTest, AStoredMoveThatCannotBeReadIsTheDefaultMove) {
-  test::TShowSpec spec;
-  spec.WithMotion = true;
+  test::TShowSpec contents;
+  contents.WithMotion = true;
   for (const char* text :
        {"0 0 1 1 0 0 1 1", "0 0 2 2 0 0 1 1", "", "自动", "1e999 0 1 1 0 0 1 1"}) {
-    test::TStoredFile f{"p" + std::to_string(spec.Images.size()) + ".jpg", 0, test::Bytes("x")};
+    test::TStoredFile f{"p" + std::to_string(contents.Images.size()) + ".jpg", 0, test::Bytes("x")};
     f.Motion = text;
     f.Width = 1;
-    spec.Images.push_back(f);
+    contents.Images.push_back(f);
   }
   const std::string show = dir.File("odd.show");
-  test::WriteShow(show, spec);
+  test::WriteShow(show, contents);
   project::TProject p = pack::ProjectFromShow(show, std::nullopt);
   EXPECT_EQ(p.Package.Motion, TMotionMode::Gentle);
   ASSERT_EQ(p.Pictures.size(), 5u);

@@ -25,13 +25,13 @@ class StripThreads : public ::testing::Test {
  protected:
   void Build(int count, bool slow, int workers = 2) {
     static const TBytes big = test::PngBytes(2400, 1800, QColor(90, 140, 200));
-    test::TShowSpec spec;
+    test::TShowSpec contents;
     for (int i = 0; i < count; ++i)
-      spec.Images.push_back({"p" + std::to_string(i) + ".png", 0, test::Bytes("x"), 0, 40, 30, 8,
-                             slow ? big : test::PngBytes(40 + i % 30, 30 + i % 20, Hue(i))});
+      contents.Images.push_back({"p" + std::to_string(i) + ".png", 0, test::Bytes("x"), 0, 40, 30,
+                                 8, slow ? big : test::PngBytes(40 + i % 30, 30 + i % 20, Hue(i))});
     const std::string show = dir.File("show.exe");
     TPictureSource::TOptions o;
-    o.Package = {show, test::WriteShow(show, spec)};
+    o.Package = {show, test::WriteShow(show, contents)};
     o.Workers = workers;
     o.ThumbnailWorkers = 0;
     source = std::make_unique<TPictureSource>(o);

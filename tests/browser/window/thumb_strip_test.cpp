@@ -37,13 +37,13 @@ bool HasInk(const QImage& img, QRect r) {
 TEST(StripRender, ThumbnailsScaledIntoTheirBox) {
   // The show's stored thumbnails, as the picture source gives them.
   test::TTempDir dir;
-  test::TShowSpec spec;
-  spec.Images = {
+  test::TShowSpec contents;
+  contents.Images = {
       {"wide.png", 0, test::Bytes("w"), 0, 60, 40, 8, test::PngBytes(60, 40, Qt::red)},
       {"tall.png", 0, test::Bytes("t"), 0, 90, 160, 8, test::PngBytes(90, 160, Qt::blue)}};
   const std::string show = dir.File("show.exe");
   TPictureSource::TOptions o;
-  o.Package = {show, test::WriteShow(show, spec)};
+  o.Package = {show, test::WriteShow(show, contents)};
   TPictureSource source(o);
   TThumbStrip strip;
   strip.UseSource(&source);
