@@ -322,13 +322,21 @@ void TPictureCanvas::DrawMoving(QPainter& p, const QRectF& place, const QRectF& 
 }
 
 QImage TPictureCanvas::Composition() {
-  QImage out(std::max(1, ViewWidthPx()), std::max(1, ViewHeightPx()),
-             QImage::Format_ARGB32_Premultiplied);
+  QImage out;
+  Compose(out);
+  return out;
+}
+
+void TPictureCanvas::Compose(QImage& out) {
+  const QSize size(std::max(1, ViewWidthPx()), std::max(1, ViewHeightPx()));
+  // An image of the right size that nothing else holds is drawn over in place.
+  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
+      !out.isDetached())
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
   out.setDevicePixelRatio(FRatio);
   out.fill(FBackground);
   QPainter p(&out);
   Draw(p, FRatio);
-  return out;
 }
 
 }  // namespace qv

@@ -107,6 +107,9 @@ class TPictureCanvas {
   void Draw(QPainter& p, qreal ratio);
   // Layer 1 over layer 0 on the background, at the view's size in device pixels.
   QImage Composition();
+  // The same into out, drawn over in place when out has the size and nothing else holds
+  // it (a frame drawn again and again allocates nothing).
+  void Compose(QImage& out);
 
   // Called when what the canvas shows changes (a repaint is due).
   std::function<void()> OnChange;

@@ -69,9 +69,10 @@ TPictureCanvas TFrameCompositor::Prepare(const TPictureDocument* doc, bool movin
   return slide;
 }
 
-QImage TFrameCompositor::Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part) {
+void TFrameCompositor::Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part,
+                            QImage& out) {
   slide.SetMotion(part);
-  return slide.Composition();
+  slide.Compose(out);
 }
 
 void TFrameCompositor::Transition(int listNumber, const QImage& from, const QImage& to,

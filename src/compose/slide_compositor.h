@@ -60,8 +60,14 @@ class TFrameCompositor {
   // A slide put on a canvas of its own (moving: ready to be drawn at any moment of its
   // move), for Draw.
   TPictureCanvas Prepare(const TPictureDocument* doc, bool moving);
-  // The frame of a prepared slide showing part of its picture (none: at rest).
-  static QImage Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part);
+  // The frame of a prepared slide showing part of its picture (none: at rest), drawn
+  // into out (reused when it has the size and nothing else holds it).
+  static void Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part, QImage& out);
+  static QImage Draw(TPictureCanvas& slide, const std::optional<TMotionRect>& part) {
+    QImage out;
+    Draw(slide, part, out);
+    return out;
+  }
   // The frame of the transition with list number listNumber at progress (0 ... 1) from
   // one slide to the next; seed as RenderEffectFrame. out is reused between frames.
   static void Transition(int listNumber, const QImage& from, const QImage& to, double progress,

@@ -91,5 +91,27 @@ TEST(PictureCanvasMotion, TheCaptionStaysWhileThePictureMoves) {
   EXPECT_EQ(canvas.Composition().pixel(260, 160), qRgb(255, 0, 255));
 }
 
+TEST(PictureCanvasMotion, FramesDrawnOverOneImageAllocateNothing) {
+  // A video draws a moving slide again and again: an image nothing else holds is drawn
+  // over in place; one still held elsewhere (a frame waiting for the encoder) is not.
+  TPictureCanvas canvas;
+  canvas.SetView(QSize(320, 180));
+  canvas.SetFitMode(true);
+  canvas.SetPicture(Smooth(400, 225), TPictureFacts());
+  QImage out;
+  canvas.SetMotion(TMotionRect{0, 0, 0.8, 0.8});
+  canvas.Compose(out);
+  const uchar* first = out.constBits();
+  canvas.SetMotion(TMotionRect{0.1, 0.1, 0.8, 0.8});
+  canvas.Compose(out);
+  EXPECT_EQ(out.constBits(), first);
+  EXPECT_EQ(out, canvas.Composition());  // the same pixels as a fresh image
+  const QImage held = out;
+  canvas.SetMotion(TMotionRect{0.2, 0.2, 0.8, 0.8});
+  canvas.Compose(out);
+  EXPECT_NE(out.constBits(), held.constBits());
+  EXPECT_NE(out, held);
+}
+
 }  // namespace
 }  // namespace qv

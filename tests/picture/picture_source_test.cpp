@@ -427,7 +427,9 @@ TEST_F(PictureSourceTest, StressManyWishesGetsAndCancels) {
       source.Request(int32_t(rng() % 5), TPictureLevel::Fitted, [&](TDocumentPtr) { ++answers; });
     const int32_t r = int32_t(rng() % 5);
     TDocumentPtr d = source.Get(r, TPictureLevel::Fitted);
-    if (expected.count(r)) EXPECT_EQ(d->Image, expected[r]) << "record " << r;
+    if (expected.count(r)) {
+      EXPECT_EQ(d->Image, expected[r]) << "record " << r;
+    }
     if (round % 7 == 0) source.Cancel();
     QCoreApplication::processEvents();
   }

@@ -34,9 +34,12 @@ struct TProbedVideo {
   std::vector<std::vector<uint32_t>> Frames;
   double VideoStartSeconds = -1;  // the first frame's time
   double VideoEndSeconds = 0;     // the last frame's time plus one frame
-  std::vector<float> Samples;  // interleaved stereo at SampleRate
+  std::vector<float> Samples;     // interleaved stereo at SampleRate
   double AudioStartSeconds = 0;
   double AudioEndSeconds = 0;
+  // Where the sound's last packet ends as the file times it: the end of the samples the
+  // encoder was given, without the padding a decoder adds to fill the last packet.
+  double AudioPacketEndSeconds = 0;
 };
 
 // Reads the whole file; pictures are kept only when keepFrames (memory).
@@ -136,6 +139,9 @@ inline TProbedVideo ProbeVideo(const std::string& path, bool keepFrames = true) 
       avcodec_send_packet(vc, pkt);
       take(vc, vi);
     } else if (pkt->stream_index == ai && ac) {
+      const double atb = av_q2d(fmt->streams[ai]->time_base);
+      out.AudioPacketEndSeconds =
+          std::max(out.AudioPacketEndSeconds, double(pkt->pts + pkt->duration) * atb);
       avcodec_send_packet(ac, pkt);
       take(ac, ai);
     }

@@ -28,9 +28,10 @@ constexpr int kRate = TVideoWriter::kSampleRate;
 // Frames rendered ahead of the encoder: enough to keep both threads busy, few enough
 // that a 2160p video holds about 100 MB of them at most.
 constexpr size_t kQueuedFrames = 3;
-// Transition frames are drawn into a ring of buffers one longer than the queue and the
-// frame being encoded, so that a buffer comes round again only once the encoder let
-// go of it and is drawn into without a new allocation.
+// Transition frames and moving slides are drawn into a ring of buffers one longer than
+// the queue and the frame being encoded, so that a buffer comes round again only once
+// the encoder let go of it and is drawn into without a new allocation: a long video
+// allocates no frames after its first few.
 constexpr size_t kFrameBuffers = kQueuedFrames + 2;
 
 // The frames between the rendering thread and the encoder.
@@ -117,10 +118,12 @@ struct TSlideFrames {
   std::optional<TSlideMotion> Motion;
   double StartMs = 0, LengthMs = 0;
 
-  // The slide at time ms of the video.
-  QImage At(double ms) {
+  // The slide at time ms of the video: still, its one picture; moving, the moment of its
+  // move drawn into out.
+  const QImage& At(double ms, QImage& out) {
     if (!Motion) return Still;
-    return TFrameCompositor::Draw(Canvas, MotionAt(*Motion, ms - StartMs, LengthMs));
+    TFrameCompositor::Draw(Canvas, MotionAt(*Motion, ms - StartMs, LengthMs), out);
+    return out;
   }
 };
 
@@ -166,6 +169,7 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   qint64 lastKey = 0;
   std::vector<QImage> buffers(kFrameBuffers);
   size_t nextBuffer = 0;
+  QImage movingFrom, movingTo;  // the two moving slides under a transition
   for (int64_t n = 0; n < in.Frames; ++n) {
     const TFrameState st = FrameStateAt(t, n, in.Options.Fps);
     const double ms = double(n) * 1000.0 / in.Options.Fps;
@@ -183,15 +187,17 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
     }
     const TTimelineSlide& slide = t.Slides[size_t(shown.Index)];
     TFrameQueue::TItem item;
+    QImage& buffer = buffers[nextBuffer % kFrameBuffers];
     if (st.Progress >= 1 || slide.Effect <= 0) {
-      item.Image = shown.At(ms);
+      item.Image = shown.At(ms, buffer);
     } else {
       // Both slides keep moving under the effect.
-      QImage& buffer = buffers[nextBuffer++ % kFrameBuffers];
-      TFrameCompositor::Transition(slide.Effect, from.At(ms), shown.At(ms), st.Progress,
+      TFrameCompositor::Transition(slide.Effect, from.At(ms, movingFrom), shown.At(ms, movingTo),
+                                   st.Progress,
                                    TransitionSeed(in.Options.Seed, size_t(shown.Index)), buffer);
       item.Image = buffer;
     }
+    if (item.Image.constBits() == buffer.constBits()) ++nextBuffer;
     item.Same = item.Image.cacheKey() == lastKey;
     lastKey = item.Image.cacheKey();
     if (!queue.Push(std::move(item))) return;
@@ -335,6 +341,7 @@ TVideoPlan ExportVideo(TMediaCatalogue& catalogue, const TSSExeSettings& setting
           return player.Read(record, from, out, frames);
         });
   std::vector<float> samples;
+  int64_t mixed = 0;  // samples handed to the writer, waiting ones included
   const auto start = std::chrono::steady_clock::now();
   TVideoProgress progress;
   progress.Frames = plan.Frames;
@@ -350,10 +357,11 @@ TVideoPlan ExportVideo(TMediaCatalogue& catalogue, const TSSExeSettings& setting
       if (mixer) {
         // The sound as far as the end of this frame, counted in samples.
         const int64_t until = (n + 1) * kRate / o.Fps;
-        const size_t want = size_t(until - writer->SamplesWritten());
+        const size_t want = size_t(until - mixed);
         samples.assign(want * TMusicMixer::kChannels, 0.0f);
         mixer->Mix(samples.data(), want);  // silence past the plan's end
         writer->WriteAudio(samples.data(), want);
+        mixed = until;
       }
       progress.Frame = n + 1;
       progress.Seconds =

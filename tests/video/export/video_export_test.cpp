@@ -200,9 +200,11 @@ TEST_F(VideoExportTest, ATenMinuteShowsSoundEndsWithItsPictures) {
   const TProbedVideo v = ProbeVideo(job.OutPath, false);
   EXPECT_NEAR((v.VideoEndSeconds - v.VideoStartSeconds) * 1000, double(plan.DurationMs), 1);
   EXPECT_NEAR(v.AudioEndSeconds, v.VideoEndSeconds, 1.0 / 24);
-  // Every sample is there: no drift of the sample clock.
+  // Every sample is there and none more: no drift of the sample clock, and the music is
+  // mixed up to each frame's end, not ahead of it (the decoder fills the last packet up).
   EXPECT_NEAR(double(v.Samples.size() / 2) / 48000, v.VideoEndSeconds - v.VideoStartSeconds,
               1.0 / 24);
+  EXPECT_NEAR(v.AudioPacketEndSeconds, v.VideoEndSeconds, 0.001);
 }
 
 TEST_F(VideoExportTest, MovingSlidesMoveInTheVideoAsTheCompositorDrawsThem) {
