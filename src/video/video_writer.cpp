@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "video/ffmpeg_util.h"
+#include "video/frame_convert.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,7 +15,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace qv {
@@ -30,6 +30,56 @@ void Check(int err, const char* what) {
 
 }  // namespace
 
+TVideoFrame::~TVideoFrame() {
+  av_frame_free(&F);
+}
+
+TVideoFrame::TVideoFrame(const TVideoFrame& other) {
+  if (other.F) {
+    F = av_frame_clone(other.F);
+    if (!F) Fail("out of memory", AVERROR(ENOMEM));
+  }
+}
+
+TVideoFrame& TVideoFrame::operator=(const TVideoFrame& other) {
+  if (this != &other) *this = TVideoFrame(other);
+  return *this;
+}
+
+TVideoFrame& TVideoFrame::operator=(TVideoFrame&& other) noexcept {
+  if (this != &other) {
+    av_frame_free(&F);
+    F = other.F;
+    other.F = nullptr;
+  }
+  return *this;
+}
+
+void TVideoFrame::Convert(const uint8_t* bgra, ptrdiff_t stride, int width, int height) {
+  if (F && (F->width != width || F->height != height)) av_frame_free(&F);
+  if (!F) {
+    F = av_frame_alloc();
+    if (!F) Fail("out of memory", AVERROR(ENOMEM));
+    F->format = AV_PIX_FMT_YUV420P;
+    F->width = width;
+    F->height = height;
+    F->color_range = AVCOL_RANGE_MPEG;
+    F->color_primaries = AVCOL_PRI_BT709;
+    F->color_trc = AVCOL_TRC_BT709;
+    F->colorspace = AVCOL_SPC_BT709;
+    Check(av_frame_get_buffer(F, 0), "out of memory");
+  } else {
+    Check(av_frame_make_writable(F), "out of memory");
+  }
+  ConvertBgraTo420(
+      bgra, stride, width, height,
+      {F->data[0], F->data[1], F->data[2], F->linesize[0], F->linesize[1], F->linesize[2]});
+}
+
+bool TVideoFrame::SharesPixelsWith(const TVideoFrame& other) const {
+  return F && other.F && F->buf[0] && other.F->buf[0] && F->buf[0]->data == other.F->buf[0]->data;
+}
+
 bool EVideoWrite::NoSpace() const {
   // A file-size limit (EFBIG) leaves no room for the file either.
   return AvError == AVERROR(ENOSPC) || AvError == AVERROR(EDQUOT) || AvError == AVERROR(EFBIG);
@@ -42,8 +92,8 @@ struct TVideoWriter::TState {
   AVCodecContext* Audio = nullptr;
   AVStream* VideoStream = nullptr;
   AVStream* AudioStream = nullptr;
-  SwsContext* Sws = nullptr;
-  AVFrame* Picture = nullptr;
+  TVideoFrame Last;            // the frame converted last by WriteFrame(bgra)
+  AVFrame* Picture = nullptr;  // the frame being sent, stamped with its time
   AVFrame* Sound = nullptr;
   AVPacket* Packet = nullptr;
   bool Opened = false;         // the file is open
@@ -51,7 +101,6 @@ struct TVideoWriter::TState {
   std::vector<float> Pending;  // audio samples waiting for a whole encoder frame
 
   ~TState() {
-    sws_freeContext(Sws);
     av_frame_free(&Picture);
     av_frame_free(&Sound);
     av_packet_free(&Packet);
@@ -141,21 +190,6 @@ TVideoWriter::TVideoWriter(const std::string& path, const TVideoOptions& options
 
   F->Picture = av_frame_alloc();
   if (!F->Picture) Fail("out of memory", AVERROR(ENOMEM));
-  F->Picture->format = AV_PIX_FMT_YUV420P;
-  F->Picture->width = options.Width;
-  F->Picture->height = options.Height;
-  F->Picture->color_range = AVCOL_RANGE_MPEG;
-  F->Picture->color_primaries = AVCOL_PRI_BT709;
-  F->Picture->color_trc = AVCOL_TRC_BT709;
-  F->Picture->colorspace = AVCOL_SPC_BT709;
-  Check(av_frame_get_buffer(F->Picture, 0), "out of memory");
-  F->Sws =
-      sws_getContext(options.Width, options.Height, AV_PIX_FMT_BGRA, options.Width, options.Height,
-                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!F->Sws) Fail("cannot convert the pictures", AVERROR(EINVAL));
-  // Full-range RGB in, limited-range BT.709 out.
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  sws_setColorspaceDetails(F->Sws, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
   // ---- the music ----
   if (withAudio) {
@@ -194,15 +228,24 @@ TVideoWriter::TVideoWriter(const std::string& path, const TVideoOptions& options
 TVideoWriter::~TVideoWriter() = default;
 
 void TVideoWriter::WriteFrame(const uint8_t* bgra, ptrdiff_t stride, bool same) {
-  if (!same || FFrames == 0) {
-    // The encoder may still hold the last frame's buffer: write into one of our own.
-    Check(av_frame_make_writable(F->Picture), "out of memory");
-    const uint8_t* src[1] = {bgra};
-    const int srcStride[1] = {int(stride)};
-    sws_scale(F->Sws, src, srcStride, 0, F->Options.Height, F->Picture->data, F->Picture->linesize);
-  }
+  if (!same || F->Last.Empty()) F->Last.Convert(bgra, stride, F->Options.Width, F->Options.Height);
+  WriteFrame(F->Last);
+}
+
+void TVideoWriter::WriteFrame(const TVideoFrame& frame) {
+  if (!frame.F || frame.F->width != F->Options.Width || frame.F->height != F->Options.Height)
+    Fail("a frame of the wrong size", AVERROR(EINVAL));
+  // A reference of our own carries this frame's time; the encoder lets go of the pixels
+  // once it has copied them.
+  Check(av_frame_ref(F->Picture, frame.F), "out of memory");
   F->Picture->pts = FFrames++;
-  F->Send(F->Video, F->VideoStream, F->Picture);
+  try {
+    F->Send(F->Video, F->VideoStream, F->Picture);
+  } catch (...) {
+    av_frame_unref(F->Picture);
+    throw;
+  }
+  av_frame_unref(F->Picture);
 }
 
 void TVideoWriter::WriteAudio(const float* samples, size_t frames) {

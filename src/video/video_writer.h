@@ -14,6 +14,8 @@
 
 #include "video/video_options.h"
 
+struct AVFrame;
+
 namespace qv {
 
 // Writing the video failed. AvError is FFmpeg's error code (a negative errno for a
@@ -25,6 +27,31 @@ class EVideoWrite : public std::runtime_error {
   int AvError;
   // The disk (or the user's quota) is full.
   bool NoSpace() const;
+};
+
+// One picture converted for the encoder (4:2:0 planes, frame_convert.h), made on any
+// thread. Copies share the pixels, counted across threads; converting into a frame whose
+// pixels are shared gives it pixels of its own first, so a frame still waiting for the
+// encoder is never drawn over.
+class TVideoFrame {
+ public:
+  TVideoFrame() = default;
+  ~TVideoFrame();
+  TVideoFrame(const TVideoFrame& other);
+  TVideoFrame& operator=(const TVideoFrame& other);
+  TVideoFrame(TVideoFrame&& other) noexcept : F(other.F) { other.F = nullptr; }
+  TVideoFrame& operator=(TVideoFrame&& other) noexcept;
+
+  bool Empty() const { return F == nullptr; }
+  // Converts width x height pixels of BGRA, stride bytes from one line to the next. Raises
+  // EVideoWrite when out of memory.
+  void Convert(const uint8_t* bgra, ptrdiff_t stride, int width, int height);
+  // Whether two frames share their pixels.
+  bool SharesPixelsWith(const TVideoFrame& other) const;
+
+ private:
+  friend class TVideoWriter;
+  AVFrame* F = nullptr;
 };
 
 class TVideoWriter {
@@ -44,6 +71,8 @@ class TVideoWriter {
   // The next frame: Width x Height pixels of BGRA, stride bytes from one line to the
   // next. same: the pixels are those of the frame before (the conversion is skipped).
   void WriteFrame(const uint8_t* bgra, ptrdiff_t stride, bool same = false);
+  // The next frame, converted already (of the writer's size).
+  void WriteFrame(const TVideoFrame& frame);
   // The next audio samples: interleaved stereo floats at 48 kHz. Ignored without audio.
   void WriteAudio(const float* samples, size_t frames);
   // Drains the encoders and completes the file (for MP4, the index moves to the front

@@ -26,20 +26,20 @@ namespace {
 
 constexpr int kRate = TVideoWriter::kSampleRate;
 // Frames rendered ahead of the encoder: enough to keep both threads busy, few enough
-// that a 2160p video holds about 100 MB of them at most.
+// that a 2160p video holds about 40 MB of them at most.
 constexpr size_t kQueuedFrames = 3;
-// Transition frames and moving slides are drawn into a ring of buffers one longer than
-// the queue and the frame being encoded, so that a buffer comes round again only once
-// the encoder let go of it and is drawn into without a new allocation: a long video
-// allocates no frames after its first few.
+// Frames are converted into a ring of buffers one longer than the queue and the frame
+// being encoded, so that a buffer comes round again only once the encoder let go of it
+// and is converted into without a new allocation: a long video allocates no frames
+// after its first few.
 constexpr size_t kFrameBuffers = kQueuedFrames + 2;
 
-// The frames between the rendering thread and the encoder.
+// The frames between the rendering thread and the encoder, converted for it already:
+// the rendering thread draws and converts while the encoder's threads encode.
 class TFrameQueue {
  public:
   struct TItem {
-    QImage Image;
-    bool Same = false;  // the pixels of the frame before
+    TVideoFrame Frame;
   };
   // Blocks while the queue is full; false once the queue is stopped.
   bool Push(TItem item) {
@@ -127,7 +127,7 @@ struct TSlideFrames {
   }
 };
 
-// Renders every frame into the queue, on the rendering thread. The picture source is
+// Renders and converts every frame into the queue, on the rendering thread. The picture source is
 // made here, so that it lives and dies on the thread that uses it.
 void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   const TShowTimeline& t = *in.Timeline;
@@ -167,9 +167,11 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   };
   TSlideFrames shown, from;
   qint64 lastKey = 0;
-  std::vector<QImage> buffers(kFrameBuffers);
-  size_t nextBuffer = 0;
-  QImage movingFrom, movingTo;  // the two moving slides under a transition
+  std::vector<TVideoFrame> converted(kFrameBuffers);
+  size_t next = 0;
+  const TVideoFrame* last = nullptr;
+  // Transition frames and moving slides are drawn over the same images again and again.
+  QImage drawn, movingFrom, movingTo;
   for (int64_t n = 0; n < in.Frames; ++n) {
     const TFrameState st = FrameStateAt(t, n, in.Options.Fps);
     const double ms = double(n) * 1000.0 / in.Options.Fps;
@@ -186,21 +188,24 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
       source.Preload(next);
     }
     const TTimelineSlide& slide = t.Slides[size_t(shown.Index)];
-    TFrameQueue::TItem item;
-    QImage& buffer = buffers[nextBuffer % kFrameBuffers];
+    const QImage* image = nullptr;
     if (st.Progress >= 1 || slide.Effect <= 0) {
-      item.Image = shown.At(ms, buffer);
+      image = &shown.At(ms, drawn);
     } else {
       // Both slides keep moving under the effect.
       TFrameCompositor::Transition(slide.Effect, from.At(ms, movingFrom), shown.At(ms, movingTo),
                                    st.Progress,
-                                   TransitionSeed(in.Options.Seed, size_t(shown.Index)), buffer);
-      item.Image = buffer;
+                                   TransitionSeed(in.Options.Seed, size_t(shown.Index)), drawn);
+      image = &drawn;
     }
-    if (item.Image.constBits() == buffer.constBits()) ++nextBuffer;
-    item.Same = item.Image.cacheKey() == lastKey;
-    lastKey = item.Image.cacheKey();
-    if (!queue.Push(std::move(item))) return;
+    // A slide standing still is converted once and its frame sent again.
+    if (!last || image->cacheKey() != lastKey) {
+      TVideoFrame& frame = converted[next++ % kFrameBuffers];
+      frame.Convert(image->constBits(), image->bytesPerLine(), size.width(), size.height());
+      last = &frame;
+      lastKey = image->cacheKey();
+    }
+    if (!queue.Push({*last})) return;
   }
 }
 
@@ -353,7 +358,7 @@ TVideoPlan ExportVideo(TMediaCatalogue& catalogue, const TSSExeSettings& setting
         if (std::exception_ptr e = queue.Error()) std::rethrow_exception(e);
         throw EVideoExport(TVideoFailure::Failed, "the frames stopped coming");
       }
-      writer->WriteFrame(item.Image.constBits(), item.Image.bytesPerLine(), item.Same);
+      writer->WriteFrame(item.Frame);
       if (mixer) {
         // The sound as far as the end of this frame, counted in samples.
         const int64_t until = (n + 1) * kRate / o.Fps;
