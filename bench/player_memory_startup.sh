@@ -84,7 +84,9 @@ pixel() { /usr/bin/import -window "${3:-root}" -crop "1x1+$1+$2" -depth 8 txt:- 
 hwm_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 PROBE=$BUILD/bench/startup_probe
 # The benchmarks build only when asked: switch them on in this build folder.
-cmake -S . -B "$BUILD" -DQV_BENCH=ON >/dev/null
+# The build's own source folder: a build of another checkout is measured as it is.
+cmake -S "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$BUILD/CMakeCache.txt")" -B "$BUILD" \
+  -DQV_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target startup_probe >/dev/null
 
 # ---- start-up times, measured by startup_probe (Xlib, polling every 2 ms from the
