@@ -38,6 +38,7 @@
 #include "picture/picture_reader.h"
 #include "tools/item_reader.h"
 #include "tools/pack_open.h"
+#include "tools/picture_faces.h"
 #include "tools/show_maker.h"
 
 namespace qv::pack {
@@ -96,7 +97,7 @@ struct TPrepared {
   std::string StoredName;
   TBytes Bytes;
   std::string Sha256;  // of Bytes, lower-case hex
-  std::string Motion;  // the picture's stored move (MotionText)
+  std::string Motion;  // the picture's stored move (StoredMotionText)
   double FileDateTime = 0;
   double ExifDateTime = 0;
   int Width = 0, Height = 0, ImageType = 0;
@@ -114,7 +115,9 @@ struct TSource {
   TItemBytes Read;  // the show's record, read already
 };
 
-TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
+// findFaces: the show moves, so a picture taking the default move gets the faces found
+// in it as its focus.
+TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook, bool findFaces) {
   TPrepared p;
   p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
   try {
@@ -163,6 +166,10 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     p.ImageType = ImageTypeCode(format, src.Path);
     p.ExifDateTime = pic.Facts.ExifDateTime;
     p.Thumb = JpegOf(pic.Image, kThumbSize);
+    // The faces are looked for in a decode of their own, larger than the thumbnail's:
+    // the thumbnail stays the one a still show has, byte for byte.
+    if (findFaces && !src.Item.Motion)
+      p.Motion = StoredMotionText({std::nullopt, FaceFocusOf(p.Bytes)});
     if (wantStartPicture)
       p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
   } catch (const std::exception& e) {
@@ -306,8 +313,8 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
       src.Path = job.Item->FromShow() ? job.Item->StoredName : job.Item->Path;
       if (job.Item->FromShow()) src.Read = sources.Read(*job.Item, job.Music);
       bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
-      pending.push_back(
-          std::async(std::launch::async, Prepare, std::move(src), wantStart, opt.QuickLook));
+      pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart,
+                                   opt.QuickLook, opt.Motion == TMotionMode::Gentle));
       ++next;
     }
   };

@@ -37,8 +37,9 @@ struct TBuildOptions {
   std::string Cipher = "Blowfish";
   int Mode = 1;
   // Gentle: the slides pan and zoom; "Images" then gets the "motion" field, holding each
-  // picture's own move (TItem::Motion) or "auto". Off writes the show as shows always
-  // were.
+  // picture's own move (TItem::Motion), or for a picture taking the default move the
+  // faces found in it as its focus ("focus x y w h"), or "auto" when none were found.
+  // Off writes the show as shows always were.
   TMotionMode Motion = TMotionMode::Off;
   // Passwords of the existing shows items are taken from, by the show's absolute path
   // (TItem::Show). A show missing here is opened without a password.
