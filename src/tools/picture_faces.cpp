@@ -6,15 +6,17 @@
 namespace qv::pack {
 
 QSize FaceSearchSize() {
-  return QSize(kFaceSearchSide, kFaceSearchSide);
+  // A 4:3 photo's long side at the finder's search size.
+  return QSize(kFaceSearchSide, kFaceSearchSide * 3 / 4);
 }
 
 std::optional<TMotionRect> FaceFocusOf(const QImage& upright) {
   if (upright.isNull() || !FaceFinderBuilt()) return std::nullopt;
   // Reduced first (the finder would reduce it anyway), so the grey copy stays small.
   QImage small = upright;
-  if (small.width() > kFaceSearchSide || small.height() > kFaceSearchSide)
-    small = small.scaled(FaceSearchSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QSize within = FaceSearchSize();
+  if (small.width() > within.width() || small.height() > within.height())
+    small = small.scaled(within, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   const QImage grey = small.convertToFormat(QImage::Format_Grayscale8);
   return FaceFocus({grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine()});
 }

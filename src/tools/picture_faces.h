@@ -13,7 +13,9 @@
 
 namespace qv::pack {
 
-// The size to decode a picture at for finding its faces (ReadPicture's fitWithin).
+// The size to decode a picture at for finding its faces (ReadPicture's fitWithin). The
+// maker's picture source fits its pictures within the same size, so its previews find
+// the faces the builder will find in the same pixels.
 QSize FaceSearchSize();
 
 // The focus of the faces in an upright picture of any size and format: nullopt when it
