@@ -999,6 +999,11 @@ QString TMakerWindow::BuildPreviewShow() {
   r.Out = FPreviewDir->filePath("preview").toStdString();
   r.ShowPasswords = FDocument.ShowPasswords();
   r.QuickLook = true;
+  // The faces the previews found already: those pictures move around them as in the
+  // made show (the quick look itself decodes nothing).
+  for (const auto& [key, faces] : FFaces)
+    if (faces.wait_for(std::chrono::seconds(0)) == std::future_status::ready && faces.get())
+      r.KnownFaces[key] = *faces.get();
   // A large project takes a while even without decoding: after a second a progress
   // dialog shows, and its Cancel gives up the preview.
   QProgressDialog progress(tr("Preparing the preview…"), tr("Cancel"), 0,

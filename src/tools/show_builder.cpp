@@ -113,6 +113,7 @@ struct TSource {
   std::string Path;  // the file; for a show's record the name its format is told by
   bool Music = false;
   TItemBytes Read;  // the show's record, read already
+  std::optional<TMotionRect> KnownFocus;  // a quick look's faces found already
 };
 
 // findFaces: the show moves, so a picture taking the default move gets the faces found
@@ -153,6 +154,8 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook, bool findF
       ReadPictureMetadata(p.Bytes.data(), p.Bytes.size(), format, facts, hints);
       p.Kind = TInputKind::Picture;
       p.ExifDateTime = facts.ExifDateTime;
+      if (findFaces && !src.Item.Motion && src.KnownFocus)
+        p.Motion = StoredMotionText({std::nullopt, src.KnownFocus});
       return p;
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
@@ -312,6 +315,8 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
       src.Music = job.Music;
       src.Path = job.Item->FromShow() ? job.Item->StoredName : job.Item->Path;
       if (job.Item->FromShow()) src.Read = sources.Read(*job.Item, job.Music);
+      if (auto known = opt.KnownFaces.find(job.Item->Key()); known != opt.KnownFaces.end())
+        src.KnownFocus = known->second;
       bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
       pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart,
                                    opt.QuickLook, opt.Motion == TMotionMode::Gentle));

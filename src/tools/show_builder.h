@@ -48,6 +48,10 @@ struct TBuildOptions {
   // thumbnails and no start page picture are made and a picture that cannot be decoded
   // is stored anyway; the date taken is read from the picture's metadata alone.
   bool QuickLook = false;
+  // For a quick look of a moving show, which looks for no faces itself: the faces found
+  // in pictures already (the maker's previews), by TItem::Key, stored as the focus of
+  // those pictures' default moves.
+  std::map<std::string, TMotionRect> KnownFaces;
 };
 
 struct TBuildReport {

@@ -24,6 +24,7 @@
 #include "support/show_fixture.h"
 #include "tools/pack_commands.h"
 #include "tools/show_builder.h"
+#include "tools/show_maker.h"
 #include "tools/show_project.h"
 
 namespace qv {
@@ -494,6 +495,19 @@ TEST_F(ProjectBuildTest, AMovingShowKeepsTheFacesFoundInEachPictureInSight) {
   project::Save(p, file);
   EXPECT_EQ(json::parse(std::ifstream(file)).dump().find("focus"), std::string::npos);
   EXPECT_EQ(Motions(Dump(Build("again", {"--project", file}))), motions);
+  // A quick look (the maker's Preview) looks for no faces itself, but stores those found
+  // already.
+  pack::TMakeRequest quick;
+  quick.Project = p;
+  quick.Out = dir.File("quick");
+  quick.Head = player;
+  quick.QuickLook = true;
+  quick.KnownFaces[p.Pictures[0].Key()] = f;
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), motions);
+  quick.KnownFaces.clear();
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), (std::vector<std::string>{"auto", "auto"}));
   // A move set by hand stands: no faces are looked for in its picture.
   const TSlideMotion own{{0, 0, 1, 1}, {0.1, 0.1, 0.5, 0.5}};
   p.Pictures[0].Motion = own;
