@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
     const double still = R::Time(t, "BM_StillPictureDecode");
     const double faces = R::Time(t, "BM_FaceFocusOfPicture");
     if (still <= 0 || faces <= 0) return;
-    std::printf("\nfaces of one 22-megapixel picture: %.0f ms (decode %.0f ms, search %.0f ms),"
-                " %.1f x the still show's decode of it (%.0f ms)\n",
-                faces, R::Time(t, "BM_FaceSearchDecode"), R::Time(t, "BM_FaceSearchOnly"),
-                faces / still, still);
+    std::printf(
+        "\nfaces of one 22-megapixel picture: %.0f ms (decode %.0f ms, search %.0f ms),"
+        " %.1f x the still show's decode of it (%.0f ms)\n",
+        faces, R::Time(t, "BM_FaceSearchDecode"), R::Time(t, "BM_FaceSearchOnly"), faces / still,
+        still);
   });
 }

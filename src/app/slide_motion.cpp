@@ -1,8 +1,8 @@
 #include "app/slide_motion.h"
 
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 namespace qv {

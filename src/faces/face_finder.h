@@ -51,8 +51,7 @@ std::vector<TFaceBox> FindFaces(const TGreyPixels& picture);
 
 // The focus of faces found in a picture of width x height: the box around them all,
 // grown so that hair and chin stay in, as fractions of the picture (nullopt for none).
-std::optional<TMotionRect> FocusOfFaces(const std::vector<TFaceBox>& faces, int width,
-                                        int height);
+std::optional<TMotionRect> FocusOfFaces(const std::vector<TFaceBox>& faces, int width, int height);
 
 // FindFaces and FocusOfFaces together.
 std::optional<TMotionRect> FaceFocus(const TGreyPixels& picture);

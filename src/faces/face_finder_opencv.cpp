@@ -103,8 +103,8 @@ bool FaceFinderBuilt() {
 }
 
 std::vector<TFaceBox> FindFaces(const TGreyPixels& picture) {
-  if (!picture.Pixels || picture.Width <= 0 || picture.Height <= 0 ||
-      picture.Width > kMaxSide || picture.Height > kMaxSide || picture.Stride < picture.Width)
+  if (!picture.Pixels || picture.Width <= 0 || picture.Height <= 0 || picture.Width > kMaxSide ||
+      picture.Height > kMaxSide || picture.Stride < picture.Width)
     return {};
   try {
     const cv::Mat whole(picture.Height, picture.Width, CV_8UC1,

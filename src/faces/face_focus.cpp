@@ -12,8 +12,7 @@ std::string FaceModelFolder() {
   return "/usr/share/opencv4/haarcascades";
 }
 
-std::optional<TMotionRect> FocusOfFaces(const std::vector<TFaceBox>& faces, int width,
-                                        int height) {
+std::optional<TMotionRect> FocusOfFaces(const std::vector<TFaceBox>& faces, int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
   // A face's box runs from the brows to the mouth: a quarter of it more on each side
   // keeps the hair, the ears and the chin in.

@@ -726,18 +726,17 @@ void TMakerWindow::SelectionChanged() {
   // The caption is drawn on the picture at a size near the preview's, with the facts of
   // the whole picture, decoded by the source's workers.
   const uint64_t generation = ++FCaptionGeneration;
-  FSource->Request(PictureKeyOf(it), TPictureLevel::Fitted,
-                   [this, generation, it, record](TDocumentPtr doc) {
-                     if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
-                     GuardEvent("SetCaptionPicture", [&] {
-                       FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName,
-                                                 it.FileDateTime, doc->Facts.ExifDateTime);
-                       const std::optional<TMotionRect> focus =
-                           !it.Motion && Moving() ? FaceFocusOfItem(it, doc->Image, false)
-                                                  : std::nullopt;
-                       FPanel->SetMotionPicture(doc->Image, it.Motion, record, focus);
-                     });
-                   });
+  FSource->Request(
+      PictureKeyOf(it), TPictureLevel::Fitted, [this, generation, it, record](TDocumentPtr doc) {
+        if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
+        GuardEvent("SetCaptionPicture", [&] {
+          FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName, it.FileDateTime,
+                                    doc->Facts.ExifDateTime);
+          const std::optional<TMotionRect> focus =
+              !it.Motion && Moving() ? FaceFocusOfItem(it, doc->Image, false) : std::nullopt;
+          FPanel->SetMotionPicture(doc->Image, it.Motion, record, focus);
+        });
+      });
 }
 
 bool TMakerWindow::Moving() const {

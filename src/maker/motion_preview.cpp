@@ -83,8 +83,7 @@ TSlideMotion TMotionPreview::Motion() const {
   if (!Playing()) return TSlideMotion();
   // The slideshow's own choice: the picture's own rectangles, else its default move
   // (around its faces).
-  return SlideMotionOf(FStored, FPicture.width(), FPicture.height(), FScreen, DurationMs(),
-                       FIndex);
+  return SlideMotionOf(FStored, FPicture.width(), FPicture.height(), FScreen, DurationMs(), FIndex);
 }
 
 QImage TMotionPreview::FrameAt(int64_t ms) const {

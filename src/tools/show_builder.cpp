@@ -112,7 +112,7 @@ struct TSource {
   project::TItem Item;
   std::string Path;  // the file; for a show's record the name its format is told by
   bool Music = false;
-  TItemBytes Read;  // the show's record, read already
+  TItemBytes Read;                        // the show's record, read already
   std::optional<TMotionRect> KnownFocus;  // a quick look's faces found already
 };
 

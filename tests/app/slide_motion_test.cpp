@@ -62,18 +62,12 @@ TEST(SlideMotionText, AFocusIsTheDefaultMoveAroundIt) {
     std::string text;
     bool valid;
   } cases[] = {
-      {"focus 0.5 0.5 0.001 0.002", true},
-      {"focus  0.1 0.1 0.2 0.2 ", true},
-      {"focus 0 0 0 0.5", false},
-      {"focus 0.9 0 0.2 0.5", false},
-      {"focus -0.1 0 0.2 0.5", false},
-      {"focus 0.1 0.1 0.2", false},
-      {"focus 0.1 0.1 0.2 0.2 0.2", false},
-      {"focus0.1 0.1 0.2 0.2", false},
-      {"focus nan 0.1 0.2 0.2", false},
-      {"focus 0,1 0.1 0.2 0.2", false},
-      {"FOCUS 0.1 0.1 0.2 0.2", false},
-      {"focus", false},
+      {"focus 0.5 0.5 0.001 0.002", true},  {"focus  0.1 0.1 0.2 0.2 ", true},
+      {"focus 0 0 0 0.5", false},           {"focus 0.9 0 0.2 0.5", false},
+      {"focus -0.1 0 0.2 0.5", false},      {"focus 0.1 0.1 0.2", false},
+      {"focus 0.1 0.1 0.2 0.2 0.2", false}, {"focus0.1 0.1 0.2 0.2", false},
+      {"focus nan 0.1 0.2 0.2", false},     {"focus 0,1 0.1 0.2 0.2", false},
+      {"FOCUS 0.1 0.1 0.2 0.2", false},     {"focus", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -14,11 +14,15 @@ TEST(FaceFocus, IsTheGrownBoxAroundAllFacesInsideThePicture) {
     std::optional<TMotionRect> focus;
   } cases[] = {
       {"no face", {}, std::nullopt},
-      {"one face, grown by a quarter on each side", {{400, 200, 100, 80}}, TMotionRect{0.375, 0.18, 0.15, 0.12}},
+      {"one face, grown by a quarter on each side",
+       {{400, 200, 100, 80}},
+       TMotionRect{0.375, 0.18, 0.15, 0.12}},
       {"two faces apart",
        {{100, 100, 40, 40}, {800, 600, 80, 80}},
        TMotionRect{0.09, 0.09, 0.81, 0.61}},
-      {"a face at the corner is cut at the picture's edge", {{0, 900, 100, 100}}, TMotionRect{0, 0.875, 0.125, 0.125}},
+      {"a face at the corner is cut at the picture's edge",
+       {{0, 900, 100, 100}},
+       TMotionRect{0, 0.875, 0.125, 0.125}},
       {"empty boxes and boxes outside the picture are passed over",
        {{10, 10, 0, 5}, {2000, 2000, 50, 50}, {-500, 0, 100, 100}},
        std::nullopt},

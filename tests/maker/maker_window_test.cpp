@@ -4,20 +4,19 @@
 // build --project, a show opened again as a project, and the question asked when no
 // portable runtime is installed.
 #include "maker/maker_window.h"
-#include "maker/music_list_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -30,6 +29,7 @@
 #include "faces/face_finder.h"
 #include "maker/motion_dialog.h"
 #include "maker/motion_preview.h"
+#include "maker/music_list_model.h"
 #include "maker/picture_model.h"
 #include "maker/settings_panel.h"
 #include "support/db_fixture.h"
@@ -537,8 +537,8 @@ TEST_F(MakerWindowTest, ThePreviewedDefaultMoveIsTheMadeShowsAroundTheFaces) {
   auto near = [](const TSlideMotion& a, const TSlideMotion& b) {
     double d = 0;
     for (auto [p, q] : {std::pair{a.Start, b.Start}, std::pair{a.End, b.End}})
-      d = std::max({d, std::abs(p.X - q.X), std::abs(p.Y - q.Y), std::abs(p.W - q.W),
-                    std::abs(p.H - q.H)});
+      d = std::max(
+          {d, std::abs(p.X - q.X), std::abs(p.Y - q.Y), std::abs(p.W - q.W), std::abs(p.H - q.H)});
     return d < 1e-4;  // the stored focus keeps five digits
   };
   const TSlideMotion want = SlideMotionOf(stored, 480, 640, screen, preview->DurationMs(), 0);

@@ -16,8 +16,8 @@
 
 #include "app/settings_json.h"
 #include "compose/slide_compositor.h"
-#include "faces/face_finder.h"
 #include "db/db_error.h"
+#include "faces/face_finder.h"
 #include "project/project.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
