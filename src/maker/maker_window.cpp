@@ -51,6 +51,7 @@
 #include "tools/picture_faces.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
+#include "ui/cursors.h"
 #include "ui/event_guard.h"
 
 namespace qv::maker {
@@ -767,8 +768,11 @@ std::optional<TMotionRect> TMakerWindow::FaceFocusOfItem(const project::TItem& i
     found = FFaces.emplace(key, std::async(std::launch::async, work).share()).first;
   }
   const auto& future = found->second;
-  if (!wait && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return std::nullopt;
+  if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!wait) return std::nullopt;
+    TBusyCursor busy;  // the search started with the selection is not over yet
+    future.wait();
+  }
   return future.get();
 }
 
