@@ -126,6 +126,8 @@ bool TVideoExportRunner::Prepare(const project::TProject& project,
   r.Out = FShow.toStdString();
   r.ShowPasswords = showPasswords;
   r.QuickLook = true;
+  // The video is kept: its pictures move around their faces as in the made show.
+  r.QuickLookFaces = true;
   TWaitCursor wait;
   try {
     r.Head = pack::ChooseHead({true, player, std::nullopt}).Path;

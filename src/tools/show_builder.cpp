@@ -114,6 +114,7 @@ struct TSource {
   bool Music = false;
   TItemBytes Read;                        // the show's record, read already
   std::optional<TMotionRect> KnownFocus;  // a quick look's faces found already
+  bool QuickLookFaces = false;            // a quick look looks for the others
 };
 
 // findFaces: the show moves, so a picture taking the default move gets the faces found
@@ -154,8 +155,9 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook, bool findF
       ReadPictureMetadata(p.Bytes.data(), p.Bytes.size(), format, facts, hints);
       p.Kind = TInputKind::Picture;
       p.ExifDateTime = facts.ExifDateTime;
-      if (findFaces && !src.Item.Motion && src.KnownFocus)
-        p.Motion = StoredMotionText({std::nullopt, src.KnownFocus});
+      if (findFaces && !src.Item.Motion && (src.KnownFocus || src.QuickLookFaces))
+        p.Motion = StoredMotionText(
+            {std::nullopt, src.KnownFocus ? src.KnownFocus : FaceFocusOf(p.Bytes)});
       return p;
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
@@ -317,6 +319,7 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
       if (job.Item->FromShow()) src.Read = sources.Read(*job.Item, job.Music);
       if (auto known = opt.KnownFaces.find(job.Item->Key()); known != opt.KnownFaces.end())
         src.KnownFocus = known->second;
+      src.QuickLookFaces = opt.QuickLookFaces;
       bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
       pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart,
                                    opt.QuickLook, opt.Motion == TMotionMode::Gentle));

@@ -52,6 +52,9 @@ struct TBuildOptions {
   // in pictures already (the maker's previews), by TItem::Key, stored as the focus of
   // those pictures' default moves.
   std::map<std::string, TMotionRect> KnownFaces;
+  // A quick look of a moving show that looks for the faces of the other pictures all
+  // the same (a video is made of it): their focus is what a full build stores.
+  bool QuickLookFaces = false;
 };
 
 struct TBuildReport {

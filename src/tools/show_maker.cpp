@@ -45,6 +45,7 @@ TBuildReport MakeShowFile(const TMakeRequest& request, const TBuildProgress& pro
                                          request.Password, request.ShowPasswords);
   opt.QuickLook = request.QuickLook;
   opt.KnownFaces = request.KnownFaces;
+  opt.QuickLookFaces = request.QuickLookFaces;
   return BuildShow(opt, progress);
 }
 

@@ -508,6 +508,10 @@ TEST_F(ProjectBuildTest, AMovingShowKeepsTheFacesFoundInEachPictureInSight) {
   quick.KnownFaces.clear();
   pack::MakeShowFile(quick);
   EXPECT_EQ(Motions(Dump(quick.Out)), (std::vector<std::string>{"auto", "auto"}));
+  // One made into a video looks for them as a full build does.
+  quick.QuickLookFaces = true;
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), motions);
   // A move set by hand stands: no faces are looked for in its picture.
   const TSlideMotion own{{0, 0, 1, 1}, {0.1, 0.1, 0.5, 0.5}};
   p.Pictures[0].Motion = own;
