@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/file_util.h"
 #include "faces/face_finder.h"
+#include "support/db_fixture.h"
+#include "support/show_fixture.h"
 
 namespace qv::pack {
 namespace {
@@ -49,16 +52,22 @@ TEST(PictureFaces, FacesAreFoundWhereThePeopleAreAndNowhereElse) {
 }
 
 TEST(PictureFaces, WithoutTheModelsNoFacesAreFound) {
-  const std::string photo = kPictures + "samsung_gt-i9000_orient6.jpg";
+  const TBytes photo = ReadWholeFile(kPictures + "samsung_gt-i9000_orient6.jpg");
+  test::TTempDir dir;
+  const std::string damaged = dir.File("damaged");
+  std::filesystem::create_directories(damaged);
+  for (const char* model : {"haarcascade_frontalface_default.xml", "haarcascade_profileface.xml"})
+    test::WriteFileBytes(damaged + "/" + model, test::Bytes("<opencv_storage><cascade>"));
   const char* was = std::getenv("QV_FACE_MODELS");
   const std::string saved = was ? was : "";
-  ::setenv("QV_FACE_MODELS", "/nonexistent/models", 1);
-  const std::optional<TMotionRect> f = FaceFocusOf(ReadWholeFile(photo));
+  for (const std::string& folder : {dir.File("missing"), damaged}) {
+    ::setenv("QV_FACE_MODELS", folder.c_str(), 1);
+    EXPECT_EQ(FaceFocusOf(photo), std::nullopt) << folder;
+  }
   if (was)
     ::setenv("QV_FACE_MODELS", saved.c_str(), 1);
   else
     ::unsetenv("QV_FACE_MODELS");
-  EXPECT_EQ(f, std::nullopt);
 }
 
 }  // namespace
