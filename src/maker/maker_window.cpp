@@ -446,6 +446,7 @@ void TMakerWindow::BuildMenus() {
       tr("Make the show into a video file"), QStyle::SP_CustomBase, [this] {
         QString name = QString::fromStdString(CurrentProject().Settings.SS_Caption).trimmed();
         name.replace(QRegularExpression(R"([/\\:*?"<>|])"), "_");
+        FVideoExport->KnownFaces = FoundFaces();
         FVideoExport->Run(
             CurrentProject(), FDocument.ShowPasswords(), Player,
             FDocument.File().empty() ? QDir::homePath() : QFileInfo(ProjectFile()).absolutePath(),
@@ -740,6 +741,14 @@ void TMakerWindow::SelectionChanged() {
       });
 }
 
+std::map<std::string, TMotionRect> TMakerWindow::FoundFaces() const {
+  std::map<std::string, TMotionRect> found;
+  for (const auto& [key, faces] : FFaces)
+    if (faces.wait_for(std::chrono::seconds(0)) == std::future_status::ready && faces.get())
+      found[key] = *faces.get();
+  return found;
+}
+
 bool TMakerWindow::Moving() const {
   return FPanel->Package().Motion != TMotionMode::Off;
 }
@@ -1004,9 +1013,7 @@ QString TMakerWindow::BuildPreviewShow() {
   r.QuickLook = true;
   // The faces the previews found already: those pictures move around them as in the
   // made show (the quick look itself decodes nothing).
-  for (const auto& [key, faces] : FFaces)
-    if (faces.wait_for(std::chrono::seconds(0)) == std::future_status::ready && faces.get())
-      r.KnownFaces[key] = *faces.get();
+  r.KnownFaces = FoundFaces();
   // A large project takes a while even without decoding: after a second a progress
   // dialog shows, and its Cancel gives up the preview.
   QProgressDialog progress(tr("Preparing the preview…"), tr("Cancel"), 0,

@@ -201,6 +201,8 @@ class TMakerWindow : public QMainWindow {
   // otherwise nullopt until it is, when the selection's previews are refreshed.
   std::optional<TMotionRect> FaceFocusOfItem(const project::TItem& it, const QImage& picture,
                                              bool wait);
+  // The faces found so far, by item key (the quick shows store them).
+  std::map<std::string, TMotionRect> FoundFaces() const;
   // Whether the show moves, so the previews play the default move with its faces.
   bool Moving() const;
   std::map<std::string, std::shared_future<std::optional<TMotionRect>>> FFaces;
