@@ -67,5 +67,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # runs as a native Wayland client).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-wqy-microhei, fontconfig, qt6-translations-l10n, libqt6svg6, qt6-wayland")
+# The face models the builder and the maker read when a moving show is made: without
+# them no faces are found (the default moves centre on the pictures).
+if(QV_OPENCV_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "opencv-data")
+endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -25,12 +25,28 @@ struct TSlideMotion {
   bool operator==(const TSlideMotion&) const = default;
 };
 
-// The stored text of one picture's move: "auto" for the default move, or the two
-// rectangles as eight numbers "x y w h x y w h" (each 0 ... 1, at most 5 decimals).
+// What a moving show stores for one picture: its own move, or the default move, which
+// keeps Focus (a part of the picture, such as the faces found in it when the show was
+// made) in sight when there is one.
+struct TStoredMotion {
+  std::optional<TSlideMotion> Own;
+  std::optional<TMotionRect> Focus;  // only with the default move (Own empty)
+  bool operator==(const TStoredMotion&) const = default;
+};
+
+// The stored text of one picture's move: "auto" for the default move, "focus x y w h"
+// for the default move around a focus, or the two rectangles of its own move as eight
+// numbers "x y w h x y w h" (each 0 ... 1, at most 5 significant digits, a full stop as
+// the decimal mark whatever the locale).
+std::string StoredMotionText(const TStoredMotion& motion);
+// The move of a stored text: neither Own nor Focus for "auto" or "". valid (when given)
+// is false for a text that is none of the three forms, or whose rectangles leave the
+// picture or are empty; the default move without a focus stands then.
+TStoredMotion ParseStoredMotion(const std::string& text, bool* valid = nullptr);
+
+// The same for a picture's own move alone (a focus is not kept): "auto" or the eight
+// numbers; nullopt for the default move, with or without a focus.
 std::string MotionText(const std::optional<TSlideMotion>& motion);
-// The move of a stored text: nullopt for "auto" or "" (the default move). valid (when
-// given) is false for a text that is neither, or whose rectangles leave the picture or
-// are empty; the default move stands then.
 std::optional<TSlideMotion> ParseMotionText(const std::string& text, bool* valid = nullptr);
 
 }  // namespace qv

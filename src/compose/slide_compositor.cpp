@@ -34,14 +34,17 @@ void ComposeSlide(TPictureCanvas& canvas, const TPictureDocument* doc,
 
 TSlideMotion SlideMotionOf(const std::string& storedMotion, int pictureW, int pictureH,
                            QSize screen, double durationMs, int32_t record) {
-  bool valid = true;
-  if (std::optional<TSlideMotion> own = ParseMotionText(storedMotion, &valid)) {
-    return {ProportionalRect(own->Start), ProportionalRect(own->End)};
-  }
+  return SlideMotionOf(ParseStoredMotion(storedMotion), pictureW, pictureH, screen, durationMs,
+                       record);
+}
+
+TSlideMotion SlideMotionOf(const TStoredMotion& stored, int pictureW, int pictureH, QSize screen,
+                           double durationMs, int32_t record) {
+  if (stored.Own) return {ProportionalRect(stored.Own->Start), ProportionalRect(stored.Own->End)};
   // One seed for every show: a picture moves alike wherever and whenever it is shown.
   constexpr uint32_t kMotionSeed = 0x51DE;
   return AutomaticMotion(pictureW, pictureH, screen.width(), screen.height(), durationMs,
-                         kMotionSeed, int(record));
+                         kMotionSeed, int(record), stored.Focus);
 }
 
 TFrameCompositor::TFrameCompositor(const TSSExeSettings& settings, int osClass, QSize size,

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/settings_record.h"
+#include "app/slide_motion.h"
 #include "compose/caption_render.h"
 #include "compose/picture_canvas.h"
 
@@ -39,9 +40,12 @@ void ComposeSlide(TPictureCanvas& canvas, const TPictureDocument* doc,
 // The move of a slide whose picture (upright pictureW x pictureH) stands on a screen of
 // screen's size for durationMs: the rectangles stored with it (storedMotion, the text
 // of app/slide_motion.h) when it has valid ones, else the default move, chosen by its
-// record so that the player and a video of the show move it alike.
+// record so that the player and a video of the show move it alike, and keeping the
+// stored focus (the faces in the picture) in sight when there is one.
 TSlideMotion SlideMotionOf(const std::string& storedMotion, int pictureW, int pictureH,
                            QSize screen, double durationMs, int32_t record);
+TSlideMotion SlideMotionOf(const TStoredMotion& stored, int pictureW, int pictureH, QSize screen,
+                           double durationMs, int32_t record);
 
 // The frames of one show at one size (device pixels at a ratio of 1).
 class TFrameCompositor {

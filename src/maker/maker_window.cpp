@@ -48,8 +48,10 @@
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "maker/video_export_runner.h"
+#include "tools/picture_faces.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
+#include "ui/cursors.h"
 #include "ui/event_guard.h"
 
 namespace qv::maker {
@@ -206,9 +208,10 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
 
   {
     TPictureSource::TOptions options;
-    // The caption preview's picture is fitted near the preview's size; the grid's
-    // thumbnails at their own.
-    options.FitWithin = QSize(1024, 768);
+    // The caption preview's picture is fitted near the preview's size, at the size the
+    // builder looks for faces at (the pan and zoom preview finds them in it); the
+    // grid's thumbnails at their own.
+    options.FitWithin = pack::FaceSearchSize();
     options.ThumbnailWithin = kThumbSize;
     options.BudgetBytes = 32LL << 20;
     FSource = std::make_unique<TPictureSource>(options);
@@ -365,7 +368,13 @@ void TMakerWindow::BuildParts() {
   FPanel->setAccessibleName(tr("Settings"));
   scroll->setWidget(FPanel);
   scroll->setMinimumWidth(380);
-  connect(FPanel, &TSettingsPanel::Changed, this, [this] { SetModified(true); });
+  connect(FPanel, &TSettingsPanel::Changed, this, [this] {
+    SetModified(true);
+    // Motion just turned on: the selected picture's faces are looked for.
+    const int row = SelectedRow();
+    if (row >= 0 && Moving() && !FFaces.count(FDocument.Project().Pictures[size_t(row)].Key()))
+      SelectionChanged();
+  });
   central->addWidget(left);
   central->addWidget(scroll);
   central->setStretchFactor(0, 3);
@@ -437,6 +446,7 @@ void TMakerWindow::BuildMenus() {
       tr("Make the show into a video file"), QStyle::SP_CustomBase, [this] {
         QString name = QString::fromStdString(CurrentProject().Settings.SS_Caption).trimmed();
         name.replace(QRegularExpression(R"([/\\:*?"<>|])"), "_");
+        FVideoExport->KnownFaces = FoundFaces();
         FVideoExport->Run(
             CurrentProject(), FDocument.ShowPasswords(), Player,
             FDocument.File().empty() ? QDir::homePath() : QFileInfo(ProjectFile()).absolutePath(),
@@ -718,15 +728,61 @@ void TMakerWindow::SelectionChanged() {
   // The caption is drawn on the picture at a size near the preview's, with the facts of
   // the whole picture, decoded by the source's workers.
   const uint64_t generation = ++FCaptionGeneration;
-  FSource->Request(PictureKeyOf(it), TPictureLevel::Fitted,
-                   [this, generation, it, record](TDocumentPtr doc) {
-                     if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
-                     GuardEvent("SetCaptionPicture", [&] {
-                       FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName,
-                                                 it.FileDateTime, doc->Facts.ExifDateTime);
-                       FPanel->SetMotionPicture(doc->Image, it.Motion, record);
-                     });
-                   });
+  FSource->Request(
+      PictureKeyOf(it), TPictureLevel::Fitted, [this, generation, it, record](TDocumentPtr doc) {
+        if (generation != FCaptionGeneration || !doc->Facts.Decoded) return;
+        GuardEvent("SetCaptionPicture", [&] {
+          FPanel->SetCaptionPicture(doc->Image, doc->Facts, it.StoredName, it.FileDateTime,
+                                    doc->Facts.ExifDateTime);
+          const std::optional<TMotionRect> focus =
+              !it.Motion && Moving() ? FaceFocusOfItem(it, doc->Image, false) : std::nullopt;
+          FPanel->SetMotionPicture(doc->Image, it.Motion, record, focus);
+        });
+      });
+}
+
+std::map<std::string, TMotionRect> TMakerWindow::FoundFaces() const {
+  std::map<std::string, TMotionRect> found;
+  for (const auto& [key, faces] : FFaces)
+    if (faces.wait_for(std::chrono::seconds(0)) == std::future_status::ready && faces.get())
+      found[key] = *faces.get();
+  return found;
+}
+
+bool TMakerWindow::Moving() const {
+  return FPanel->Package().Motion != TMotionMode::Off;
+}
+
+std::optional<TMotionRect> TMakerWindow::FaceFocusOfItem(const project::TItem& it,
+                                                         const QImage& picture, bool wait) {
+  const std::string key = it.Key();
+  auto found = FFaces.find(key);
+  if (found == FFaces.end()) {
+    // Answered on the window's thread; a window gone by then takes no answer (the
+    // window waits for its workers as it goes: FFaces).
+    auto work = [this, key, picture] {
+      std::optional<TMotionRect> focus = pack::FaceFocusOf(picture);
+      QMetaObject::invokeMethod(
+          this,
+          [this, key] {
+            GuardEvent("FacesFound", [&] {
+              const int row = SelectedRow();
+              if (row >= 0 && FDocument.Project().Pictures[size_t(row)].Key() == key)
+                SelectionChanged();  // the preview plays the move around the faces
+            });
+          },
+          Qt::QueuedConnection);
+      return focus;
+    };
+    found = FFaces.emplace(key, std::async(std::launch::async, work).share()).first;
+  }
+  const auto& future = found->second;
+  if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!wait) return std::nullopt;
+    TBusyCursor busy;  // the search started with the selection is not over yet
+    future.wait();
+  }
+  return future.get();
 }
 
 void TMakerWindow::UpdatePreviews() {
@@ -914,8 +970,10 @@ void TMakerWindow::SetMotion() {
   if (const QScreen* s = screen(); s && !s->geometry().isEmpty()) screenSize = s->geometry().size();
   const int w = pic->Facts.Width > 0 ? pic->Facts.Width : pic->Image.width();
   const int h = pic->Facts.Height > 0 ? pic->Facts.Height : pic->Image.height();
+  // The default move keeps the faces in sight, as in the show that will be made.
   const TSlideMotion automatic =
-      SlideMotionOf(std::string(), w, h, screenSize, slideMs, RecordOfRow(row));
+      SlideMotionOf(TStoredMotion{std::nullopt, FaceFocusOfItem(it, pic->Image, true)}, w, h,
+                    screenSize, slideMs, RecordOfRow(row));
   TMotionDialog dialog(pic->Image, it.Motion, automatic, slideMs, this);
   if (!RunMotionDialog(dialog)) return;
   const std::optional<TSlideMotion> motion = dialog.Motion();
@@ -953,6 +1011,9 @@ QString TMakerWindow::BuildPreviewShow() {
   r.Out = FPreviewDir->filePath("preview").toStdString();
   r.ShowPasswords = FDocument.ShowPasswords();
   r.QuickLook = true;
+  // The faces the previews found already: those pictures move around them as in the
+  // made show (the quick look itself decodes nothing).
+  r.KnownFaces = FoundFaces();
   // A large project takes a while even without decoding: after a second a progress
   // dialog shows, and its Cancel gives up the preview.
   QProgressDialog progress(tr("Preparing the preview…"), tr("Cancel"), 0,

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -193,6 +194,18 @@ class TMakerWindow : public QMainWindow {
   // answer for an older selection is dropped.
   std::unique_ptr<TPictureSource> FSource;
   uint64_t FCaptionGeneration = 0;
+
+  // The faces in a picture, as the focus of its default move: found once per item (by
+  // its key) on a worker, in the picture the source fitted, as the builder finds them
+  // when the show is made. wait: the answer now (blocking until the worker is done);
+  // otherwise nullopt until it is, when the selection's previews are refreshed.
+  std::optional<TMotionRect> FaceFocusOfItem(const project::TItem& it, const QImage& picture,
+                                             bool wait);
+  // The faces found so far, by item key (the quick shows store them).
+  std::map<std::string, TMotionRect> FoundFaces() const;
+  // Whether the show moves, so the previews play the default move with its faces.
+  bool Moving() const;
+  std::map<std::string, std::shared_future<std::optional<TMotionRect>>> FFaces;
 };
 
 }  // namespace qv::maker

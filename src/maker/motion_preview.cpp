@@ -50,9 +50,9 @@ TMotionPreview::TMotionPreview(QWidget* parent)
 TMotionPreview::~TMotionPreview() = default;
 
 void TMotionPreview::SetPicture(const QImage& picture, const std::optional<TSlideMotion>& own,
-                                int index) {
+                                int index, const std::optional<TMotionRect>& focus) {
   FPicture = picture.isNull() ? GreyPicture() : picture;
-  FOwn = own;
+  FStored = {own, own ? std::nullopt : focus};
   FIndex = std::max(0, index);
   Restart();
 }
@@ -81,9 +81,9 @@ double TMotionPreview::DurationMs() const {
 
 TSlideMotion TMotionPreview::Motion() const {
   if (!Playing()) return TSlideMotion();
-  // The slideshow's own choice: the picture's own rectangles, else its default move.
-  return SlideMotionOf(MotionText(FOwn), FPicture.width(), FPicture.height(), FScreen, DurationMs(),
-                       FIndex);
+  // The slideshow's own choice: the picture's own rectangles, else its default move
+  // (around its faces).
+  return SlideMotionOf(FStored, FPicture.width(), FPicture.height(), FScreen, DurationMs(), FIndex);
 }
 
 QImage TMotionPreview::FrameAt(int64_t ms) const {

@@ -27,9 +27,11 @@ class TMotionPreview : public TLoopPreview {
   explicit TMotionPreview(QWidget* parent = nullptr);
   ~TMotionPreview() override;
 
-  // The picture (null: a plain grey one), its own move (none: the default move) and
-  // its position in the show (the default moves vary from slide to slide).
-  void SetPicture(const QImage& picture, const std::optional<TSlideMotion>& own, int index);
+  // The picture (null: a plain grey one), its own move (none: the default move), its
+  // position in the show (the default moves vary from slide to slide) and the focus the
+  // default move keeps in sight (the faces found in it).
+  void SetPicture(const QImage& picture, const std::optional<TSlideMotion>& own, int index,
+                  const std::optional<TMotionRect>& focus = std::nullopt);
   void SetShowSettings(const TSSExeSettings& s);
   void SetMotionOn(bool on);
   bool MotionOn() const { return Playing(); }
@@ -47,7 +49,7 @@ class TMotionPreview : public TLoopPreview {
 
  private:
   QImage FPicture;
-  std::optional<TSlideMotion> FOwn;
+  TStoredMotion FStored;
   int FIndex = 0;
   TSSExeSettings FSettings;
   QSize FScreen{1280, 720};

@@ -854,8 +854,8 @@ void TSettingsPanel::SetCaptionPicture(const QImage& picture, const TPictureFact
 }
 
 void TSettingsPanel::SetMotionPicture(const QImage& picture, const std::optional<TSlideMotion>& own,
-                                      int index) {
-  FImpl->MotionPreview->SetPicture(picture, own, index);
+                                      int index, const std::optional<TMotionRect>& focus) {
+  FImpl->MotionPreview->SetPicture(picture, own, index, focus);
 }
 
 }  // namespace qv::maker

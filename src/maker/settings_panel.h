@@ -47,9 +47,10 @@ class TSettingsPanel : public QWidget {
   // The picture the caption preview is drawn on, with what the caption template reads.
   void SetCaptionPicture(const QImage& picture, const TPictureFacts& facts,
                          const std::string& storedName, double fileDateTime, double exifDateTime);
-  // The picture the pan and zoom preview moves: its own move (none: the default one)
-  // and its position in the show.
-  void SetMotionPicture(const QImage& picture, const std::optional<TSlideMotion>& own, int index);
+  // The picture the pan and zoom preview moves: its own move (none: the default one),
+  // its position in the show, and the focus the default move keeps in sight (its faces).
+  void SetMotionPicture(const QImage& picture, const std::optional<TSlideMotion>& own, int index,
+                        const std::optional<TMotionRect>& focus = std::nullopt);
 
  signals:
   // Any setting or package option was changed by the user.

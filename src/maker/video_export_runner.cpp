@@ -126,6 +126,9 @@ bool TVideoExportRunner::Prepare(const project::TProject& project,
   r.Out = FShow.toStdString();
   r.ShowPasswords = showPasswords;
   r.QuickLook = true;
+  // The video is kept: its pictures move around their faces as in the made show.
+  r.QuickLookFaces = true;
+  r.KnownFaces = KnownFaces;
   TWaitCursor wait;
   try {
     r.Head = pack::ChooseHead({true, player, std::nullopt}).Path;

@@ -46,6 +46,10 @@ class TVideoExportRunner : public QObject {
            const std::map<std::string, std::string>& showPasswords, const std::string& player,
            const QString& folder, const QString& name);
 
+  // The faces the maker's previews found already (by item key): Prepare stores them
+  // without looking again, and looks for the others' as a full build does.
+  std::map<std::string, TMotionRect> KnownFaces;
+
   // ---- the steps (tests take them one by one) ----
   // Makes the temporary show of the project (player: the head of the thin show) and
   // plans its video. False, and reported, when there is nothing to export or the show

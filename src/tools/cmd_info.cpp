@@ -169,11 +169,18 @@ int CmdInfo(const TArgs& argsIn) {
       try {
         t.Open();
         if (TField* motion = t.FindField(package::images::kMotion)) {
-          int own = 0;
-          for (t.First(); !t.Eof(); t.Next())
-            if (ParseMotionText(motion->AsString())) ++own;
-          std::printf("motion:      gentle (%d picture%s with a move of %s own)\n", own,
-                      own == 1 ? "" : "s", own == 1 ? "its" : "their");
+          int own = 0, faces = 0;
+          for (t.First(); !t.Eof(); t.Next()) {
+            const TStoredMotion m = ParseStoredMotion(motion->AsString());
+            if (m.Own) ++own;
+            if (m.Focus) ++faces;
+          }
+          // The pictures whose default move keeps the faces found in them in sight are
+          // counted only when there are any.
+          const std::string focus =
+              faces ? ", " + std::to_string(faces) + " with faces in focus" : std::string();
+          std::printf("motion:      gentle (%d picture%s with a move of %s own%s)\n", own,
+                      own == 1 ? "" : "s", own == 1 ? "its" : "their", focus.c_str());
         }
       } catch (const std::exception& e) {
         std::printf("motion:      cannot be read: %s\n", e.what());

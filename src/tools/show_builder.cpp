@@ -38,6 +38,7 @@
 #include "picture/picture_reader.h"
 #include "tools/item_reader.h"
 #include "tools/pack_open.h"
+#include "tools/picture_faces.h"
 #include "tools/show_maker.h"
 
 namespace qv::pack {
@@ -96,7 +97,7 @@ struct TPrepared {
   std::string StoredName;
   TBytes Bytes;
   std::string Sha256;  // of Bytes, lower-case hex
-  std::string Motion;  // the picture's stored move (MotionText)
+  std::string Motion;  // the picture's stored move (StoredMotionText)
   double FileDateTime = 0;
   double ExifDateTime = 0;
   int Width = 0, Height = 0, ImageType = 0;
@@ -111,10 +112,14 @@ struct TSource {
   project::TItem Item;
   std::string Path;  // the file; for a show's record the name its format is told by
   bool Music = false;
-  TItemBytes Read;  // the show's record, read already
+  TItemBytes Read;                        // the show's record, read already
+  std::optional<TMotionRect> KnownFocus;  // a quick look's faces found already
+  bool QuickLookFaces = false;            // a quick look looks for the others
 };
 
-TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
+// findFaces: the show moves, so a picture taking the default move gets the faces found
+// in it as its focus.
+TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook, bool findFaces) {
   TPrepared p;
   p.Kind = src.Music ? TInputKind::Music : TInputKind::Other;
   try {
@@ -150,6 +155,9 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
       ReadPictureMetadata(p.Bytes.data(), p.Bytes.size(), format, facts, hints);
       p.Kind = TInputKind::Picture;
       p.ExifDateTime = facts.ExifDateTime;
+      if (findFaces && !src.Item.Motion && (src.KnownFocus || src.QuickLookFaces))
+        p.Motion = StoredMotionText(
+            {std::nullopt, src.KnownFocus ? src.KnownFocus : FaceFocusOf(p.Bytes)});
       return p;
     }
     TPicture pic = ReadPicture(p.Bytes, kThumbSize);
@@ -163,6 +171,10 @@ TPrepared Prepare(TSource src, bool wantStartPicture, bool quickLook) {
     p.ImageType = ImageTypeCode(format, src.Path);
     p.ExifDateTime = pic.Facts.ExifDateTime;
     p.Thumb = JpegOf(pic.Image, kThumbSize);
+    // The faces are looked for in a decode of their own, larger than the thumbnail's:
+    // the thumbnail stays the one a still show has, byte for byte.
+    if (findFaces && !src.Item.Motion)
+      p.Motion = StoredMotionText({std::nullopt, FaceFocusOf(p.Bytes)});
     if (wantStartPicture)
       p.StartPicture = JpegOf(ReadPicture(p.Bytes, kStartPictureSize).Image, kStartPictureSize);
   } catch (const std::exception& e) {
@@ -305,9 +317,12 @@ TBuildReport Build(const TBuildOptions& opt, const TBuildProgress& progress) {
       src.Music = job.Music;
       src.Path = job.Item->FromShow() ? job.Item->StoredName : job.Item->Path;
       if (job.Item->FromShow()) src.Read = sources.Read(*job.Item, job.Music);
+      if (auto known = opt.KnownFaces.find(job.Item->Key()); known != opt.KnownFaces.end())
+        src.KnownFocus = known->second;
+      src.QuickLookFaces = opt.QuickLookFaces;
       bool wantStart = needStart && next == 0 && !job.Music && !opt.QuickLook;
-      pending.push_back(
-          std::async(std::launch::async, Prepare, std::move(src), wantStart, opt.QuickLook));
+      pending.push_back(std::async(std::launch::async, Prepare, std::move(src), wantStart,
+                                   opt.QuickLook, opt.Motion == TMotionMode::Gentle));
       ++next;
     }
   };

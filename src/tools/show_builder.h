@@ -37,8 +37,9 @@ struct TBuildOptions {
   std::string Cipher = "Blowfish";
   int Mode = 1;
   // Gentle: the slides pan and zoom; "Images" then gets the "motion" field, holding each
-  // picture's own move (TItem::Motion) or "auto". Off writes the show as shows always
-  // were.
+  // picture's own move (TItem::Motion), or for a picture taking the default move the
+  // faces found in it as its focus ("focus x y w h"), or "auto" when none were found.
+  // Off writes the show as shows always were.
   TMotionMode Motion = TMotionMode::Off;
   // Passwords of the existing shows items are taken from, by the show's absolute path
   // (TItem::Show). A show missing here is opened without a password.
@@ -47,6 +48,13 @@ struct TBuildOptions {
   // thumbnails and no start page picture are made and a picture that cannot be decoded
   // is stored anyway; the date taken is read from the picture's metadata alone.
   bool QuickLook = false;
+  // For a quick look of a moving show, which looks for no faces itself: the faces found
+  // in pictures already (the maker's previews), by TItem::Key, stored as the focus of
+  // those pictures' default moves.
+  std::map<std::string, TMotionRect> KnownFaces;
+  // A quick look of a moving show that looks for the faces of the other pictures all
+  // the same (a video is made of it): their focus is what a full build stores.
+  bool QuickLookFaces = false;
 };
 
 struct TBuildReport {

@@ -44,6 +44,8 @@ TBuildReport MakeShowFile(const TMakeRequest& request, const TBuildProgress& pro
   TBuildOptions opt = OptionsFromProject(request.Project, request.Out, request.Head,
                                          request.Password, request.ShowPasswords);
   opt.QuickLook = request.QuickLook;
+  opt.KnownFaces = request.KnownFaces;
+  opt.QuickLookFaces = request.QuickLookFaces;
   return BuildShow(opt, progress);
 }
 

@@ -41,6 +41,12 @@ struct TMakeRequest {
   std::optional<std::string> Password;               // when the project asks for encryption
   std::map<std::string, std::string> ShowPasswords;  // of the shows items come from
   bool QuickLook = false;  // the preview's show: no thumbnails, nothing decoded
+  // The preview's show: the faces found already (by TItem::Key), stored as the focus of
+  // those pictures' default moves (TBuildOptions::KnownFaces).
+  std::map<std::string, TMotionRect> KnownFaces;
+  // A quick look made into something to keep (the maker's video): the faces of the
+  // other pictures are looked for as in a full build (TBuildOptions::QuickLookFaces).
+  bool QuickLookFaces = false;
 };
 
 // Builds the request's show (OptionsFromProject, BuildShow) on the calling thread. Raises

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <limits>
+#include <sstream>
 
 namespace qv {
 namespace {
@@ -33,6 +34,49 @@ TEST(SlideMotionText, AMoveIsWrittenAsEightNumbersAndReadBack) {
   ASSERT_TRUE(near);
   EXPECT_NEAR(near->Start.X, 1.0 / 3, 1e-5);
   EXPECT_LE(near->Start.X + near->Start.W, 1.0);
+}
+
+TEST(SlideMotionText, AFocusIsTheDefaultMoveAroundIt) {
+  const TStoredMotion focused{std::nullopt, TMotionRect{0.055, 0.1, 0.5, 0.25}};
+  const std::string text = StoredMotionText(focused);
+  EXPECT_EQ(text, "focus 0.055 0.1 0.5 0.25");
+  bool valid = false;
+  EXPECT_EQ(ParseStoredMotion(text, &valid), focused);
+  EXPECT_TRUE(valid);
+  // The reader of a picture's own move sees the default move in it, and no fault.
+  valid = false;
+  EXPECT_EQ(ParseMotionText(text, &valid), std::nullopt);
+  EXPECT_TRUE(valid);
+  // A reader that knows only the eight numbers fails on the word, as on any text that is
+  // not a move: the default move stands there too.
+  std::istringstream old(text);
+  double first = 0;
+  EXPECT_FALSE(old >> first);
+  // An own move wins over a focus when both are given; the plain forms are unchanged.
+  const TSlideMotion own{{0, 0, 1, 1}, {0.25, 0.125, 0.5, 0.5}};
+  EXPECT_EQ(StoredMotionText({own, TMotionRect{0.1, 0.1, 0.1, 0.1}}), MotionText(own));
+  EXPECT_EQ(StoredMotionText({}), "auto");
+  EXPECT_EQ(ParseStoredMotion(MotionText(own)), (TStoredMotion{own, std::nullopt}));
+  // A focus may be small (a face far off in a wide picture) but not empty or outside.
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"focus 0.5 0.5 0.001 0.002", true},  {"focus  0.1 0.1 0.2 0.2 ", true},
+      {"focus 0 0 0 0.5", false},           {"focus 0.9 0 0.2 0.5", false},
+      {"focus -0.1 0 0.2 0.5", false},      {"focus 0.1 0.1 0.2", false},
+      {"focus 0.1 0.1 0.2 0.2 0.2", false}, {"focus0.1 0.1 0.2 0.2", false},
+      {"focus nan 0.1 0.2 0.2", false},     {"focus 0,1 0.1 0.2 0.2", false},
+      {"FOCUS 0.1 0.1 0.2 0.2", false},     {"focus", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    valid = !c.valid;
+    const TStoredMotion m = ParseStoredMotion(c.text, &valid);
+    EXPECT_EQ(valid, c.valid);
+    EXPECT_EQ(m.Focus.has_value(), c.valid);
+    EXPECT_EQ(m.Own, std::nullopt);
+  }
 }
 
 TEST(SlideMotionText, TextsThatAreNotAMoveGiveTheDefaultMove) {

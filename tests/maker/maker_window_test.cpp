@@ -4,17 +4,19 @@
 // build --project, a show opened again as a project, and the question asked when no
 // portable runtime is installed.
 #include "maker/maker_window.h"
-#include "maker/music_list_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -23,7 +25,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "compose/slide_compositor.h"
+#include "faces/face_finder.h"
 #include "maker/motion_dialog.h"
+#include "maker/motion_preview.h"
+#include "maker/music_list_model.h"
 #include "maker/picture_model.h"
 #include "maker/settings_panel.h"
 #include "support/db_fixture.h"
@@ -503,6 +509,64 @@ TEST_F(MakerWindowTest, SetMotionKeepsTheDraggedMoveInThePictureAndAutomaticClea
   setMotion->trigger();
   EXPECT_FALSE(w->Project().Pictures[1].Motion.has_value());
   EXPECT_FALSE(w->IsModified());
+}
+
+// With motion on, the pan and zoom preview and Set motion…'s automatic move keep the
+// faces in the selected picture in sight, as the made show does; the show opened again
+// gives the picture back its default move, around the same faces.
+TEST_F(MakerWindowTest, ThePreviewedDefaultMoveIsTheMadeShowsAroundTheFaces) {
+  if (!FaceFinderBuilt()) GTEST_SKIP() << "built without OpenCV";
+  fs::copy_file(kData + "/pictures/samsung_gt-i9000_orient6.jpg", in + "/man.jpg");
+  w->AddPaths({QString::fromStdString(in + "/man.jpg")});
+  auto* choice = w->Panel()->findChild<QComboBox*>("Motion");
+  auto* preview = w->Panel()->findChild<TMotionPreview*>("MotionPreview");
+  ASSERT_TRUE(choice && preview);
+  choice->setCurrentIndex(choice->findData(int(TMotionMode::Gentle)));
+  w->Grid()->setCurrentIndex(w->Pictures()->index(0));
+
+  ASSERT_TRUE(w->MakeShowTo(QString::fromStdString(dir.File("made"))));
+  w->MakeJob()->Wait();
+  ASSERT_EQ(made.size(), 1u) << (errors.empty() ? "" : errors[0]);
+  const nlohmann::json dump = nlohmann::json::parse(Dump(dir.File("made")));
+  const std::string stored = dump["tables"][1]["records"][0]["values"]["motion"];
+  const std::optional<TMotionRect> focus = ParseStoredMotion(stored).Focus;
+  ASSERT_TRUE(focus) << stored;
+
+  // The preview draws the fitted picture (upright 480 x 640) on the primary screen.
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  auto near = [](const TSlideMotion& a, const TSlideMotion& b) {
+    double d = 0;
+    for (auto [p, q] : {std::pair{a.Start, b.Start}, std::pair{a.End, b.End}})
+      d = std::max(
+          {d, std::abs(p.X - q.X), std::abs(p.Y - q.Y), std::abs(p.W - q.W), std::abs(p.H - q.H)});
+    return d < 1e-4;  // the stored focus keeps five digits
+  };
+  const TSlideMotion want = SlideMotionOf(stored, 480, 640, screen, preview->DurationMs(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return near(preview->Motion(), want); }, 10000));
+
+  QAction* setMotion = nullptr;
+  for (QAction* a : w->Grid()->actions())
+    if (a->text().remove('&') == "Set motion…") setMotion = a;
+  ASSERT_NE(setMotion, nullptr);
+  w->RunMotionDialog = [&](TMotionDialog& dialog) {
+    for (const TMotionRect& r : {dialog.Canvas()->Motion().Start, dialog.Canvas()->Motion().End}) {
+      EXPECT_LE(r.X, focus->X + 1e-4);
+      EXPECT_LE(r.Y, focus->Y + 1e-4);
+      EXPECT_GE(r.X + r.W, focus->X + focus->W - 1e-4);
+      EXPECT_GE(r.Y + r.H, focus->Y + focus->H - 1e-4);
+    }
+    return false;
+  };
+  setMotion->trigger();
+
+  unsavedAnswer = QMessageBox::Discard;
+  ASSERT_TRUE(w->OpenShow(QString::fromStdString(dir.File("made"))));
+  ASSERT_EQ(w->Project().Pictures.size(), 1u);
+  EXPECT_EQ(w->Project().Pictures[0].Motion, std::nullopt);
+  EXPECT_EQ(w->CurrentProject().Package.Motion, TMotionMode::Gentle);
+  w->Grid()->setCurrentIndex(w->Pictures()->index(0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return near(preview->Motion(), want); }, 10000));
+  EXPECT_TRUE(errors.empty()) << errors[0];
 }
 
 }  // namespace

@@ -81,17 +81,26 @@ TEST(MotionCurve, AShortSlideMovesLessAndAFocusStaysInSight) {
     EXPECT_LT(travel(AutomaticMotion(6000, 4000, 1920, 1080, 1000, 3, index)),
               travel(AutomaticMotion(6000, 4000, 1920, 1080, 6000, 3, index)) * 0.5)
         << index;
-  // A face near the top right corner is inside both rectangles, whatever the move.
-  const TMotionRect face{0.75, 0.05, 0.12, 0.15};
-  for (int index = 0; index < 8; ++index) {
-    const TSlideMotion m = AutomaticMotion(6000, 4000, 1920, 1080, 5700, 11, index, face);
-    for (const TMotionRect& r : {m.Start, m.End}) {
-      EXPECT_LE(r.X, face.X) << index;
-      EXPECT_LE(r.Y, face.Y) << index;
-      EXPECT_GE(r.X + r.W, face.X + face.W) << index;
-      EXPECT_GE(r.Y + r.H, face.Y + face.H) << index;
+  // A face off the centre is inside both rectangles, whatever the move: near the top
+  // right corner of a landscape picture, at the left of a portrait one (which pans
+  // vertically), at the bottom of a panorama.
+  const struct {
+    int W, H;
+    TMotionRect Face;
+  } faces[] = {{6000, 4000, {0.75, 0.05, 0.12, 0.15}},
+               {3000, 4000, {0.05, 0.1, 0.3, 0.25}},
+               {12000, 2000, {0.4, 0.8, 0.03, 0.18}}};
+  for (const auto& f : faces)
+    for (int index = 0; index < 8; ++index) {
+      const TSlideMotion m = AutomaticMotion(f.W, f.H, 1920, 1080, 5700, 11, index, f.Face);
+      for (const TMotionRect& r : {m.Start, m.End}) {
+        SCOPED_TRACE(testing::Message() << f.W << "x" << f.H << " move " << index);
+        EXPECT_LE(r.X, f.Face.X + 1e-9);
+        EXPECT_LE(r.Y, f.Face.Y + 1e-9);
+        EXPECT_GE(r.X + r.W, f.Face.X + f.Face.W - 1e-9);
+        EXPECT_GE(r.Y + r.H, f.Face.Y + f.Face.H - 1e-9);
+      }
     }
-  }
   // A rectangle set by hand is made proportional and kept inside.
   const struct {
     TMotionRect In, Out;

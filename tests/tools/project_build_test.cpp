@@ -15,13 +15,16 @@
 #include <thread>
 
 #include "app/settings_json.h"
+#include "compose/slide_compositor.h"
 #include "db/db_error.h"
+#include "faces/face_finder.h"
 #include "project/project.h"
 #include "support/db_fixture.h"
 #include "support/run_pack.h"
 #include "support/show_fixture.h"
 #include "tools/pack_commands.h"
 #include "tools/show_builder.h"
+#include "tools/show_maker.h"
 #include "tools/show_project.h"
 
 namespace qv {
@@ -440,6 +443,81 @@ TEST_F(ProjectBuildTest, OpeningAShowAndRemakingItFromTheProjectKeepsEachPicture
   EXPECT_EQ(Motions(Dump(Build("still2", {"--project", file}))), still);
   EXPECT_EQ(Motions(Dump(Build("moved", {"--project", file, "--motion", "gentle"}))),
             (std::vector<std::string>{"auto", "auto", ownText}));
+}
+
+// The faces found when a moving show is made: stored as the focus of the picture's
+// default move, read by the player's choice of move, passed by verify, counted by info,
+// and found again (not carried as a move of its own) when the show is opened and remade.
+TEST_F(ProjectBuildTest, AMovingShowKeepsTheFacesFoundInEachPictureInSight) {
+  if (!FaceFinderBuilt()) GTEST_SKIP() << "built without OpenCV";
+  const std::string people = dir.File("people");
+  fs::create_directories(people);
+  fs::copy_file(kData + "/pictures/samsung_gt-i9000_orient6.jpg", people + "/a.jpg");
+  fs::copy_file(kData + "/pictures/canon_eos_5d_mark_iii_22mp.jpg", people + "/b.jpg");
+  const std::string show = Build("faces", {"--motion", "gentle", people});
+  const std::vector<std::string> motions = Motions(Dump(show));
+  ASSERT_EQ(motions.size(), 2u);
+  EXPECT_EQ(motions[1], "auto");
+  bool valid = false;
+  const TStoredMotion stored = ParseStoredMotion(motions[0], &valid);
+  EXPECT_TRUE(valid) << motions[0];
+  ASSERT_TRUE(stored.Focus) << motions[0];
+  EXPECT_EQ(stored.Own, std::nullopt);
+
+  // The player's move of that slide holds the focus in both rectangles, where the move
+  // without it (the same slide, the same screen) does not.
+  const int w = 480, h = 640;  // the picture upright
+  const TSlideMotion move = SlideMotionOf(motions[0], w, h, QSize(1920, 1080), 5000, 0);
+  EXPECT_NE(move, SlideMotionOf("auto", w, h, QSize(1920, 1080), 5000, 0));
+  const TMotionRect& f = *stored.Focus;
+  for (const TMotionRect& r : {move.Start, move.End}) {
+    EXPECT_LE(r.X, f.X + 1e-9);
+    EXPECT_LE(r.Y, f.Y + 1e-9);
+    EXPECT_GE(r.X + r.W, f.X + f.W - 1e-9);
+    EXPECT_GE(r.Y + r.H, f.Y + f.H - 1e-9);
+  }
+
+  auto r = test::RunPack({"verify", show});
+  EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
+  EXPECT_EQ(r.Out.find("holds no move"), std::string::npos) << r.Out;
+  EXPECT_NE(
+      Info(show).find("motion:      gentle (0 pictures with a move of their own, 1 with faces "
+                      "in focus)"),
+      std::string::npos)
+      << Info(show);
+
+  // Opened as a project, the picture takes the default move, and remade, it gets the same
+  // focus again.
+  project::TProject p = pack::ProjectFromShow(show, std::nullopt);
+  ASSERT_EQ(p.Pictures.size(), 2u);
+  EXPECT_EQ(p.Pictures[0].Motion, std::nullopt);
+  const std::string file = dir.File("faces.qvproj");
+  project::Save(p, file);
+  EXPECT_EQ(json::parse(std::ifstream(file)).dump().find("focus"), std::string::npos);
+  EXPECT_EQ(Motions(Dump(Build("again", {"--project", file}))), motions);
+  // A quick look (the maker's Preview) looks for no faces itself, but stores those found
+  // already.
+  pack::TMakeRequest quick;
+  quick.Project = p;
+  quick.Out = dir.File("quick");
+  quick.Head = player;
+  quick.QuickLook = true;
+  quick.KnownFaces[p.Pictures[0].Key()] = f;
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), motions);
+  quick.KnownFaces.clear();
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), (std::vector<std::string>{"auto", "auto"}));
+  // One made into a video looks for them as a full build does.
+  quick.QuickLookFaces = true;
+  pack::MakeShowFile(quick);
+  EXPECT_EQ(Motions(Dump(quick.Out)), motions);
+  // A move set by hand stands: no faces are looked for in its picture.
+  const TSlideMotion own{{0, 0, 1, 1}, {0.1, 0.1, 0.5, 0.5}};
+  p.Pictures[0].Motion = own;
+  project::Save(p, file);
+  EXPECT_EQ(Motions(Dump(Build("own", {"--project", file}))),
+            (std::vector<std::string>{MotionText(own), "auto"}));
 }
 
 TEST_F(ProjectBuildTest, AStoredMoveThatCannotBeReadIsTheDefaultMove) {
