@@ -130,9 +130,21 @@ bool TVideoExportRunner::Prepare(const project::TProject& project,
   r.QuickLookFaces = true;
   r.KnownFaces = KnownFaces;
   TWaitCursor wait;
+  // A moving show's pictures are searched for faces here, which takes a while for a large
+  // project: after a second a progress dialog shows, the window keeps drawing, and Cancel
+  // gives up the export.
+  QProgressDialog progress(tr("Preparing the video…"), tr("Cancel"), 0,
+                           int(r.Project.Pictures.size() + r.Project.Music.size()), FWindow);
+  progress.setWindowTitle(title);
+  progress.setAccessibleName(tr("Progress of preparing the video"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(1000);
   try {
     r.Head = pack::ChooseHead({true, player, std::nullopt}).Path;
-    pack::MakeShowFile(r);
+    pack::MakeShowFile(r, [&progress](int done, int, const std::string&) {
+      progress.setValue(done);
+      return !progress.wasCanceled();
+    });
     FSession = std::make_unique<TShowSession>();
     FSession->Open(r.Out, [] { return true; });
     if (FSession->Result() != TStartupResult::Ok)
@@ -142,6 +154,8 @@ bool TVideoExportRunner::Prepare(const project::TProject& project,
     FDurationMs = plan.DurationMs;
     FAudio = plan.Audio;
     return true;
+  } catch (const pack::EBuildCancelled&) {
+    // Given up in the progress dialog: nothing to tell.
   } catch (const project::EMakeError& e) {
     ReportError(title, ProblemText(e.Problem));
   } catch (const std::exception& e) {

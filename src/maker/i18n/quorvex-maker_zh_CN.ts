@@ -38,10 +38,6 @@
         <translation>播放器无法显示此文件：它不是播放器能解码的图片。</translation>
     </message>
     <message>
-        <source>The file cannot be read: %1</source>
-        <translation>无法读取文件：%1</translation>
-    </message>
-    <message>
         <source>Quorvex Maker</source>
         <translation>Quorvex 幻灯片制作</translation>
     </message>
@@ -1736,6 +1732,18 @@
     <message>
         <source>Save video</source>
         <translation>保存视频</translation>
+    </message>
+    <message>
+        <source>Preparing the video…</source>
+        <translation>正在准备视频…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Progress of preparing the video</source>
+        <translation>视频准备进度</translation>
     </message>
 </context>
 </TS>
