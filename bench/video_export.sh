@@ -8,9 +8,10 @@
 # each with a patch of its own colour), 4 s per slide with the shortest transition (a
 # cross-fade of 1.5 s), one music track (the bundled 1903 recording), made into a
 # 1080p30 H.264 MP4 (CRF 20, superfast with macroblock trees over 5 frames of lookahead,
-# two encoder threads, AAC 192 kb/s, index first). The ffmpeg graph decodes and fits
-# every picture into 1920 x 1080 on black once, holds it (tpad) and cross-fades (xfade)
-# into the next on the same timeline with the same encoder settings, the music faded out
+# a key frame every 4 s, two encoder threads, AAC 192 kb/s, index first). The ffmpeg
+# graph decodes and fits every picture into 1920 x 1080 on black once, holds it (tpad),
+# fades the first in from black and cross-fades (xfade) into the next on the same
+# timeline with the same encoder settings, the music faded out
 # over the last 3 s. For each: the time per second of video, its real-time factor and the peak resident
 # memory; then the ratio ours / ffmpeg (target <= 0.5) and our H.264 real-time factor
 # (target >= 3). Then the same show as 1080p WebM (target >= 1 x real time), and the time
@@ -129,7 +130,10 @@ i=0
 for f in "$PICS"/*.jpg; do
   inputs+=(-i "$f")
   hold=$(awk -v d="$D" -v x="$X" 'BEGIN { print d + x }')
-  graph+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,format=yuv420p,fps=30,tpad=stop_mode=clone:stop_duration=$hold[s$i];"
+  # The show starts from a black screen: the first picture fades in as the player's does.
+  intro=""
+  [ $i -eq 0 ] && intro=",fade=t=in:st=0:d=$X"
+  graph+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,format=yuv420p,fps=30,tpad=stop_mode=clone:stop_duration=$hold$intro[s$i];"
   i=$((i + 1))
 done
 last=s0
@@ -141,7 +145,7 @@ done
 fade=$(awk -v d="$d_ours" 'BEGIN { print d - 3 }')
 graph+="[$i:a]afade=t=out:st=$fade:d=3[a]"
 read -r t_ff m_ff < <(measure ffmpeg -y -v error "${inputs[@]}" -i "$MUSIC" -filter_complex "$graph" \
-  -map "[$last]" -map "[a]" -t "$d_ours" -r 30 -c:v libx264 -preset superfast -crf 20 \
+  -map "[$last]" -map "[a]" -t "$d_ours" -r 30 -c:v libx264 -preset superfast -crf 20 -g 120 \
   -x264-params mbtree=1:rc-lookahead=5 -threads 2 -profile:v high -pix_fmt yuv420p -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart \
   "$W/ffmpeg.mp4")
 d_ff=$(duration "$W/ffmpeg.mp4")
@@ -150,6 +154,9 @@ awk -v a="$t_ours" -v da="$d_ours" -v b="$t_ff" -v db="$d_ff" 'BEGIN {
   printf "ratio ours / ffmpeg (time per second of video): %.2f (target <= 0.5)\n", (a / da) / (b / db)
   printf "H.264 real-time factor: %.2f x (target >= 3)\n", da / a }'
 awk -v m="$m_ours" 'BEGIN { printf "peak memory: %.0f MB (target <= 400)\n", m / 1024 }'
+# The same job on both sides makes files of about the same size.
+awk -v a="$(stat -c %s "$W/ours.mp4")" -v b="$(stat -c %s "$W/ffmpeg.mp4")" 'BEGIN {
+  printf "file size: ours %.1f MB, ffmpeg %.1f MB\n", a / 1e6, b / 1e6 }'
 
 echo "== the same show as 1080p WebM (VP9, Opus)"
 read -r t_webm m_webm < <(measure "$PACK" video "$SHOW" --out "$W/ours.webm")
