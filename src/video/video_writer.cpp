@@ -179,6 +179,9 @@ TVideoWriter::TVideoWriter(const std::string& path, const TVideoOptions& options
     av_opt_set_int(v->priv_data, "cpu-used", 8, 0);
     av_opt_set_int(v->priv_data, "row-mt", 1, 0);
     av_opt_set_int(v->priv_data, "tile-columns", 2, 0);
+    // The realtime deadline looks at no frame ahead, but libvpx still holds 25 of them
+    // unless told not to: about 110 MB at 1080p for the same video stream, bit for bit.
+    av_opt_set_int(v->priv_data, "lag-in-frames", 0, 0);
   }
   if (F->Fmt->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Check(avcodec_open2(v, vc, nullptr), "cannot open the video encoder");
