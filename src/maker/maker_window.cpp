@@ -48,6 +48,7 @@
 #include "maker/preview_runner.h"
 #include "maker/settings_panel.h"
 #include "maker/video_export_runner.h"
+#include "picture/pool_task.h"
 #include "tools/picture_faces.h"
 #include "tools/show_project.h"
 #include "ui/audio_devices.h"
@@ -215,6 +216,8 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
     options.ThumbnailWithin = kThumbSize;
     options.BudgetBytes = 32LL << 20;
     FSource = std::make_unique<TPictureSource>(options);
+    FFacePool.setMaxThreadCount(1);
+    FFaceAnswers = new TCallReceiver(this);
   }
   FPictures = new TPictureModel(FDocument.Project(), *FSource, this);
   FMusicModel = new TMusicListModel(FDocument.Project(), this);
@@ -241,8 +244,11 @@ TMakerWindow::TMakerWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMakerWindow::~TMakerWindow() {
-  // The source goes before the window's children: no answer may reach them.
+  // The source and the face worker stop before the window's children go: no answer may
+  // reach them.
   FSource->Cancel();
+  FFacePool.clear();
+  WaitPoolIdle(FFacePool);
 }
 
 void TMakerWindow::dragEnterEvent(QDragEnterEvent* e) {
@@ -743,9 +749,8 @@ void TMakerWindow::SelectionChanged() {
 
 std::map<std::string, TMotionRect> TMakerWindow::FoundFaces() const {
   std::map<std::string, TMotionRect> found;
-  for (const auto& [key, faces] : FFaces)
-    if (faces.wait_for(std::chrono::seconds(0)) == std::future_status::ready && faces.get())
-      found[key] = *faces.get();
+  for (const auto& [key, focus] : FFaces)
+    if (focus) found[key] = *focus;
   return found;
 }
 
@@ -756,33 +761,36 @@ bool TMakerWindow::Moving() const {
 std::optional<TMotionRect> TMakerWindow::FaceFocusOfItem(const project::TItem& it,
                                                          const QImage& picture, bool wait) {
   const std::string key = it.Key();
-  auto found = FFaces.find(key);
-  if (found == FFaces.end()) {
-    // Answered on the window's thread; a window gone by then takes no answer (the
-    // window waits for its workers as it goes: FFaces).
-    auto work = [this, key, picture] {
-      std::optional<TMotionRect> focus = pack::FaceFocusOf(picture);
-      QMetaObject::invokeMethod(
-          this,
-          [this, key] {
-            GuardEvent("FacesFound", [&] {
-              const int row = SelectedRow();
-              if (row >= 0 && FDocument.Project().Pictures[size_t(row)].Key() == key)
-                SelectionChanged();  // the preview plays the move around the faces
-            });
-          },
-          Qt::QueuedConnection);
-      return focus;
-    };
-    found = FFaces.emplace(key, std::async(std::launch::async, work).share()).first;
+  if (auto found = FFaces.find(key); found != FFaces.end()) return found->second;
+  if (wait) {
+    TBusyCursor busy;  // the dialog needs the move now
+    return FFaces[key] = pack::FaceFocusOf(picture);
   }
-  const auto& future = found->second;
-  if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    if (!wait) return std::nullopt;
-    TBusyCursor busy;  // the search started with the selection is not over yet
-    future.wait();
+  {
+    std::lock_guard lock(FFaceWantedLock);
+    FFaceWanted = key;
   }
-  return future.get();
+  if (!FFacesAsked.insert(key).second) return std::nullopt;  // on its way
+  StartPoolTask(FFacePool, [this, key, picture] {
+    bool wanted;
+    {
+      std::lock_guard lock(FFaceWantedLock);
+      wanted = FFaceWanted == key;
+    }
+    std::optional<TMotionRect> focus;
+    if (wanted) focus = pack::FaceFocusOf(picture);
+    PostCall(FFaceAnswers, [this, key, wanted, focus] {
+      GuardEvent("FacesFound", [&] {
+        FFacesAsked.erase(key);
+        if (!wanted) return;  // asked again when it is selected again
+        FFaces[key] = focus;
+        const int row = SelectedRow();
+        if (row >= 0 && FDocument.Project().Pictures[size_t(row)].Key() == key)
+          SelectionChanged();  // the preview plays the move around the faces
+      });
+    });
+  });
+  return std::nullopt;
 }
 
 void TMakerWindow::UpdatePreviews() {

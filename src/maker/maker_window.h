@@ -11,12 +11,14 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "maker/make_show.h"
@@ -32,8 +34,9 @@ class QDragEnterEvent;
 class QDropEvent;
 
 namespace qv {
+class TCallReceiver;
 class TPictureSource;
-}
+}  // namespace qv
 
 namespace qv::maker {
 
@@ -196,16 +199,27 @@ class TMakerWindow : public QMainWindow {
   uint64_t FCaptionGeneration = 0;
 
   // The faces in a picture, as the focus of its default move: found once per item (by
-  // its key) on a worker, in the picture the source fitted, as the builder finds them
-  // when the show is made. wait: the answer now (blocking until the worker is done);
-  // otherwise nullopt until it is, when the selection's previews are refreshed.
+  // its key) in the picture the source fitted, as the builder finds them when the show
+  // is made. wait: the answer now (looked for on the window's thread if need be);
+  // otherwise nullopt until the face worker has it, when the selection's previews are
+  // refreshed.
   std::optional<TMotionRect> FaceFocusOfItem(const project::TItem& it, const QImage& picture,
                                              bool wait);
   // The faces found so far, by item key (the quick shows store them).
   std::map<std::string, TMotionRect> FoundFaces() const;
   // Whether the show moves, so the previews play the default move with its faces.
   bool Moving() const;
-  std::map<std::string, std::shared_future<std::optional<TMotionRect>>> FFaces;
+  // The faces found so far by item key (nullopt: none in the picture), and the keys
+  // whose search is queued or running; on the window's thread.
+  std::map<std::string, std::optional<TMotionRect>> FFaces;
+  std::set<std::string> FFacesAsked;
+  // One worker looks for faces, for the selected picture only: a search queued for a
+  // picture no longer selected when its turn comes is dropped, so stepping through a
+  // long list queues no backlog. Its answers come back through FFaceAnswers.
+  QThreadPool FFacePool;
+  std::mutex FFaceWantedLock;
+  std::string FFaceWanted;  // the selected picture's key; guarded by FFaceWantedLock
+  TCallReceiver* FFaceAnswers = nullptr;
 };
 
 }  // namespace qv::maker
