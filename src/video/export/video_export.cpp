@@ -168,7 +168,7 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
   TSlideFrames shown, from;
   qint64 lastKey = 0;
   std::vector<TVideoFrame> converted(kFrameBuffers);
-  size_t next = 0;
+  size_t nextConverted = 0;
   const TVideoFrame* last = nullptr;
   // Transition frames and moving slides are drawn over the same images again and again.
   QImage drawn, movingFrom, movingTo;
@@ -200,7 +200,7 @@ void RenderFrames(const TRenderInput& in, TFrameQueue& queue) {
     }
     // A slide standing still is converted once and its frame sent again.
     if (!last || image->cacheKey() != lastKey) {
-      TVideoFrame& frame = converted[next++ % kFrameBuffers];
+      TVideoFrame& frame = converted[nextConverted++ % kFrameBuffers];
       frame.Convert(image->constBits(), image->bytesPerLine(), size.width(), size.height());
       last = &frame;
       lastKey = image->cacheKey();
