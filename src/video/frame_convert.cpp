@@ -15,10 +15,11 @@ inline uint8_t Luma(const uint8_t* p) {
 }
 
 // Two lines of pixels (b may be a itself for an odd last line) into their two luma lines
-// and one line of each chroma. Cloned for AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void Lines(
-    const uint8_t* __restrict a, const uint8_t* __restrict b, int width, uint8_t* __restrict ya,
-    uint8_t* __restrict yb, uint8_t* __restrict u, uint8_t* __restrict v) {
+// and one line of each chroma.
+__attribute__((always_inline)) inline void LinesOf(const uint8_t* __restrict a,
+                                                   const uint8_t* __restrict b, int width,
+                                                   uint8_t* __restrict ya, uint8_t* __restrict yb,
+                                                   uint8_t* __restrict u, uint8_t* __restrict v) {
   for (int x = 0; x < width; ++x) ya[x] = Luma(a + 4 * x);
   if (yb)
     for (int x = 0; x < width; ++x) yb[x] = Luma(b + 4 * x);
@@ -42,10 +43,29 @@ __attribute__((target_clones("avx2", "default"))) void Lines(
   }
 }
 
+// The same compiled for AVX2 and for any x86-64, the one the processor runs chosen once.
+// (Chosen by hand rather than by the loader, whose resolver would run before a sanitizer's
+// runtime is up.)
+using TLines = void (*)(const uint8_t*, const uint8_t*, int, uint8_t*, uint8_t*, uint8_t*,
+                        uint8_t*);
+__attribute__((target("avx2"))) void LinesAvx2(const uint8_t* a, const uint8_t* b, int width,
+                                               uint8_t* ya, uint8_t* yb, uint8_t* u, uint8_t* v) {
+  LinesOf(a, b, width, ya, yb, u, v);
+}
+void LinesAnyCpu(const uint8_t* a, const uint8_t* b, int width, uint8_t* ya, uint8_t* yb,
+                 uint8_t* u, uint8_t* v) {
+  LinesOf(a, b, width, ya, yb, u, v);
+}
+TLines ChooseLines() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? LinesAvx2 : LinesAnyCpu;
+}
+
 }  // namespace
 
 void ConvertBgraTo420(const uint8_t* bgra, ptrdiff_t stride, int width, int height,
                       const TPlanes420& out) {
+  static const TLines Lines = ChooseLines();
   for (int y = 0; y < height; y += 2) {
     const uint8_t* a = bgra + stride * y;
     const bool pair = y + 1 < height;
